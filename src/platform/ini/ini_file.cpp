@@ -1,0 +1,318 @@
+#include "platform/ini/ini_file.h"
+
+#include "platform/text/text.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace vrn::platform {
+
+namespace {
+
+// One physical line: its bytes without the line ending, and the ending itself ("\r\n",
+// "\n", or "" for a last line without one). Untouched lines are written back from these.
+struct Line {
+    std::string raw;
+    std::string ending;
+};
+
+enum class Kind { Other, Section, Key };
+
+// The meaning of a line. Parsing happens on the UTF-8 form: in GBK a trail byte can look
+// like '[' , ']' or an ASCII letter, in UTF-8 these bytes are always what they seem.
+struct Parsed {
+    Kind kind = Kind::Other;
+    std::string name;
+    std::string value;
+};
+
+Parsed ParseLine(const std::string& raw)
+{
+    Parsed p;
+    std::string text = GbkToUtf8(raw);
+    std::string_view t = TrimView(text);
+    if (t.empty() || t.front() == ';')
+        return p;
+    if (t.front() == '[') {
+        size_t close = t.rfind(']');
+        if (close != std::string_view::npos) {
+            p.kind = Kind::Section;
+            p.name = Trim(t.substr(1, close - 1));
+        }
+        return p;
+    }
+    size_t eq = t.find('=');
+    if (eq == std::string_view::npos)
+        return p;
+    p.kind = Kind::Key;
+    p.name = Trim(t.substr(0, eq));
+    p.value = Trim(t.substr(eq + 1));
+    return p;
+}
+
+std::vector<Line> SplitLines(const std::string& data)
+{
+    std::vector<Line> lines;
+    size_t pos = 0;
+    while (pos < data.size()) {
+        size_t nl = data.find('\n', pos);
+        Line line;
+        if (nl == std::string::npos) {
+            line.raw = data.substr(pos);
+            pos = data.size();
+        } else {
+            line.raw = data.substr(pos, nl - pos);
+            line.ending = "\n";
+            if (!line.raw.empty() && line.raw.back() == '\r') {
+                line.raw.pop_back();
+                line.ending = "\r\n";
+            }
+            pos = nl + 1;
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+enum class LoadResult { Ok, Missing, Failed };
+
+LoadResult LoadFile(const std::string& path, std::string& data)
+{
+    data.clear();
+    if (path.empty())
+        return LoadResult::Missing;
+    // O_NONBLOCK so that a FIFO in place of the file cannot hang the caller.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return (errno == ENOENT || errno == ENOTDIR) ? LoadResult::Missing : LoadResult::Failed;
+    struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return LoadResult::Failed;
+    }
+    char buf[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            data.append(buf, static_cast<size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ::close(fd);
+            data.clear();
+            return LoadResult::Failed;
+        }
+    }
+    ::close(fd);
+    return LoadResult::Ok;
+}
+
+bool WriteAll(int fd, const std::string& data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Writes a temporary file next to the target and renames it over the target, so that a
+// reader (or a crash) sees either the old file or the new one, never half of one.
+bool ReplaceFile(const std::string& path, const std::string& data)
+{
+    std::string target = path;
+    struct stat lst { };
+    if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        // Replace the file the link points to, not the link.
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    struct stat st { };
+    bool existed = ::stat(target.c_str(), &st) == 0;
+
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = target + ".~tmp" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+
+    bool ok = true;
+    if (existed) {
+        // Keep the settings file's permissions and owner across the replacement.
+        ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+            // Only root may give a file away; an owner change is not worth a failure.
+        }
+    }
+    ok = ok && WriteAll(fd, data) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    size_t slash = target.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd); // best effort: the rename is already visible
+        ::close(dfd);
+    }
+    return true;
+}
+
+bool HasLineBreakOrNul(std::string_view s)
+{
+    return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+// Where a section lies: the header line and one past its last line.
+struct SectionRange {
+    size_t header;
+    size_t end;
+};
+
+std::optional<SectionRange> FindSection(const std::vector<Parsed>& parsed, std::string_view section)
+{
+    for (size_t i = 0; i < parsed.size(); ++i) {
+        if (parsed[i].kind == Kind::Section && SameTextAscii(parsed[i].name, section)) {
+            size_t end = i + 1;
+            while (end < parsed.size() && parsed[end].kind != Kind::Section)
+                ++end;
+            return SectionRange{i, end};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<size_t> FindKey(const std::vector<Parsed>& parsed, SectionRange range, std::string_view key)
+{
+    if (key.empty())
+        return std::nullopt;
+    for (size_t i = range.header + 1; i < range.end; ++i) {
+        if (parsed[i].kind == Kind::Key && SameTextAscii(parsed[i].name, key))
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::vector<Parsed> ParseAll(const std::vector<Line>& lines)
+{
+    std::vector<Parsed> parsed;
+    parsed.reserve(lines.size());
+    for (const Line& line : lines)
+        parsed.push_back(ParseLine(line.raw));
+    return parsed;
+}
+
+} // namespace
+
+TIniFile::TIniFile(std::string path)
+    : path_(std::move(path))
+{
+}
+
+std::string TIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const
+{
+    std::string data;
+    if (LoadFile(path_, data) != LoadResult::Ok)
+        return std::string(def);
+    std::vector<Parsed> parsed = ParseAll(SplitLines(data));
+    std::optional<SectionRange> range = FindSection(parsed, section);
+    if (!range)
+        return std::string(def);
+    std::optional<size_t> at = FindKey(parsed, *range, key);
+    if (!at)
+        return std::string(def);
+    return parsed[*at].value;
+}
+
+bool TIniFile::SectionExists(std::string_view section) const
+{
+    std::string data;
+    if (LoadFile(path_, data) != LoadResult::Ok)
+        return false;
+    return FindSection(ParseAll(SplitLines(data)), section).has_value();
+}
+
+bool TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
+{
+    // Names that could not be read back as written are refused rather than stored.
+    if (key.empty() || TrimView(key) != key || key.find('=') != std::string_view::npos || key.front() == ';'
+        || key.front() == '[' || HasLineBreakOrNul(key))
+        return false;
+    if (TrimView(section) != section || HasLineBreakOrNul(section) || HasLineBreakOrNul(value))
+        return false;
+    if (path_.empty())
+        return false;
+
+    std::string data;
+    LoadResult loaded = LoadFile(path_, data);
+    if (loaded == LoadResult::Failed)
+        return false;
+    std::vector<Line> lines = SplitLines(data);
+    std::vector<Parsed> parsed = ParseAll(lines);
+
+    // New lines follow the file's own convention; a new file gets the Windows one.
+    std::string newline = "\r\n";
+    for (const Line& line : lines) {
+        if (!line.ending.empty()) {
+            newline = line.ending;
+            break;
+        }
+    }
+    const std::string gbkValue = Utf8ToGbk(value);
+
+    auto insertAt = [&](size_t pos, std::string raw) {
+        if (pos > 0 && lines[pos - 1].ending.empty())
+            lines[pos - 1].ending = newline;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pos), Line{std::move(raw), newline});
+    };
+
+    std::optional<SectionRange> range = FindSection(parsed, section);
+    if (!range) {
+        insertAt(lines.size(), "[" + Utf8ToGbk(section) + "]");
+        insertAt(lines.size(), Utf8ToGbk(key) + "=" + gbkValue);
+    } else if (std::optional<size_t> at = FindKey(parsed, *range, key)) {
+        // The key keeps the spelling it has in the file; only the value changes.
+        Line& line = lines[*at];
+        size_t eq = line.raw.find('=');
+        line.raw = std::string(TrimView(std::string_view(line.raw).substr(0, eq))) + "=" + gbkValue;
+    } else {
+        size_t pos = range->header + 1;
+        for (size_t i = range->header + 1; i < range->end; ++i) {
+            if (parsed[i].kind == Kind::Key)
+                pos = i + 1;
+        }
+        insertAt(pos, Utf8ToGbk(key) + "=" + gbkValue);
+    }
+
+    std::string out;
+    out.reserve(data.size() + key.size() + value.size() + section.size() + 8);
+    for (const Line& line : lines) {
+        out += line.raw;
+        out += line.ending;
+    }
+    return ReplaceFile(path_, out);
+}
+
+} // namespace vrn::platform

@@ -1,0 +1,42 @@
+#include "platform/ui/application.h"
+
+#include "platform/ui/message_box.h"
+
+namespace vrn::platform {
+
+namespace {
+QString& title()
+{
+    static QString t;
+    return t;
+}
+} // namespace
+
+void SetApplicationTitle(const QString& t)
+{
+    title() = t;
+}
+
+QString ApplicationTitle()
+{
+    return title();
+}
+
+void HandleException(const std::exception& e)
+{
+    try {
+        MessageBox(nullptr, QString::fromUtf8(e.what()), title(), MB_OK | MB_ICONERROR);
+    } catch (...) {
+        // A failing box must not take the program down with it.
+    }
+}
+
+void HandleUnknownException()
+{
+    try {
+        MessageBox(nullptr, QStringLiteral("Unknown exception"), title(), MB_OK | MB_ICONERROR);
+    } catch (...) {
+    }
+}
+
+} // namespace vrn::platform

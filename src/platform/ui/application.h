@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <utility>
+
+#include "platform/sys/process.h"
+
+namespace vrn::platform {
+
+// The application object's default exception handler: a message box with the failure's
+// text, owned by no window. The action that failed ends; the program goes on.
+void HandleException(const std::exception& e);
+void HandleUnknownException();
+
+// Title of the default handler's boxes (the application title).
+void SetApplicationTitle(const QString& title);
+QString ApplicationTitle();
+
+// Every event handler runs inside this guard, so that no exception crosses Qt's event
+// dispatch. A ProcessExit (a test's replaced exit) just ends the action.
+template <class F> void Guarded(F&& f) noexcept
+{
+    try {
+        std::forward<F>(f)();
+    } catch (const ProcessExit&) {
+    } catch (const std::exception& e) {
+        HandleException(e);
+    } catch (...) {
+        HandleUnknownException();
+    }
+}
+
+} // namespace vrn::platform

@@ -1,0 +1,27 @@
+#include "workbench/statements/database_file.h"
+
+#include <QCoreApplication>
+
+#include "platform/sys/process.h"
+#include "platform/sys/program_folder.h"
+#include "platform/ui/message_box.h"
+
+namespace vrn::statements {
+
+std::string DatabasePath(const std::string& appPath)
+{
+    return appPath + kDatabaseFileName;
+}
+
+void CheckDatabaseFile(const std::string& appPath)
+{
+    using namespace vrn::platform;
+    if (FileExists(DatabasePath(appPath)))
+        return;
+    MessageBox(nullptr, QString::fromUtf8(kDatabaseMissingText), QString::fromUtf8(kNoticeCaption),
+        MB_OK | MB_ICONERROR);
+    QCoreApplication::quit();
+    ExitProcess(0);
+}
+
+} // namespace vrn::statements

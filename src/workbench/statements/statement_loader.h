@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "workbench/statements/statement_tables.h"
+
+class QWidget;
+
+namespace vrn::platform {
+class TStringGrid;
+}
+
+namespace vrn::statements {
+
+inline constexpr const char* kAllReportTypes = "全部";
+inline constexpr const char* kUnitYuan = "元";
+inline constexpr const char* kUnitTenThousand = "万元";
+inline constexpr int kYuanColumnWidth = 110;
+inline constexpr int kTenThousandColumnWidth = 80;
+
+// Fills a statement grid with the stored statements of one company: one column per report
+// date, newest first, of the report type ("全部" takes every row), in the unit shown.
+// An empty stock code only cuts the grid back to its labels. Failures are thrown; what was
+// written into the grid before one stays.
+void LoadStatement(StatementKind kind, const std::string& appPath, const std::string& code,
+    const QString& reportType, vrn::platform::TStringGrid& grid, const QString& unit, QWidget& editButton);
+
+// Shows every value cell of the date columns in ten-thousands with two decimals; empty
+// cells, "-" and "null" stay. Throws on a cell that is not a number.
+void ConvertToTenThousands(vrn::platform::TStringGrid& grid);
+
+} // namespace vrn::statements

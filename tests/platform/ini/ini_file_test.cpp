@@ -1,0 +1,335 @@
+#include "platform/ini/ini_file.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using vrn::platform::TIniFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string tmpl = (fs::temp_directory_path() / "vrn_ini_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (const auto& entry : fs::recursive_directory_iterator(dir_, ec))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+
+    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+    static void Put(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        ASSERT_TRUE(out.good());
+    }
+    static std::string Get(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+// A user options file as a Windows editor leaves it, in GBK with CRLF.
+const std::string kCustom = "; user options\r\n"
+                            "[Option]\r\n"
+                            "Option_Group=  3  \r\n"
+                            "skin=\r\n"
+                            "  option_data_dw = 1\r\n"
+                            "option_data_type\r\n"
+                            "name=\xB7\xD6\xD7\xE9"
+                            "1\r\n"
+                            ";option_data_dw_compare=9\r\n"
+                            "option_group=7\r\n"
+                            "\r\n"
+                            "[mine]\r\n"
+                            "color = red = blue\r\n"
+                            "[\xB7\xD6\xD7\xE9]\r\n"
+                            "\xC8\xAB\xB2\xBF=\xCD\xF2\xD4\xAA\r\n"
+                            "[option]\r\n"
+                            "option_data_type_compare=5\r\n";
+
+} // namespace
+
+TEST_F(IniFileTest, ReadsWithProfileSemantics)
+{
+    const std::string path = PathOf("vrn_custom.ini");
+    Put(path, kCustom);
+    TIniFile ini(path);
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"option", "option_group", "3"}, // blanks around the value are not part of it
+        {"OPTION", "OPTION_GROUP", "3"}, // names ignore case; the first key wins
+        {"option", "skin", ""}, // present but empty is not the default
+        {"option", "option_data_dw", "1"}, // blanks around the name and the '='
+        {"option", "option_data_type", "DEF"}, // a line without '=' is not a key
+        {"option", "name", "分组1"}, // GBK on disk, UTF-8 in the program
+        {"option", "option_data_dw_compare", "DEF"}, // a comment is not a key
+        {"option", "option_data_type_compare", "DEF"}, // only the first [option] counts
+        {"mine", "color", "red = blue"}, // the value is everything after the first '='
+        {"mine", "skin", "DEF"}, // keys belong to their own section
+        {"分组", "全部", "万元"}, // Chinese names
+        {"missing", "skin", "DEF"},
+        {"option", "", "DEF"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ini.ReadString(c.section, c.key, "DEF"), c.expected) << c.section << '/' << c.key;
+    EXPECT_TRUE(ini.SectionExists("option"));
+    EXPECT_TRUE(ini.SectionExists("MINE"));
+    EXPECT_TRUE(ini.SectionExists("分组"));
+    EXPECT_FALSE(ini.SectionExists("interface"));
+}
+
+TEST_F(IniFileTest, GbkTrailBytesAreNotAsciiLetters)
+{
+    // 丄 is 81 41 and 乤 is 81 61 in GBK: the same bytes up to the case bit of an ASCII letter.
+    // 乚 is 81 5D, whose trail byte is a ']'.
+    const std::string path = PathOf("t.ini");
+    Put(path, "[\x81\x5D]\n\x81\x41=upper\n\x81\x61=lower\n");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("乚", "丄", "-"), "upper");
+    EXPECT_EQ(ini.ReadString("乚", "乤", "-"), "lower");
+    EXPECT_TRUE(ini.WriteString("乚", "乤", "x"));
+    EXPECT_EQ(Get(path), "[\x81\x5D]\n\x81\x41=upper\n\x81\x61=x\n");
+}
+
+TEST_F(IniFileTest, MissingOrUnreadableFileGivesDefaults)
+{
+    const std::string missing = PathOf("vrn_custom.ini");
+    EXPECT_EQ(TIniFile(missing).ReadString("option", "skin", "1"), "1");
+    EXPECT_FALSE(TIniFile(missing).SectionExists("option"));
+
+    fs::create_directory(PathOf("folder.ini"));
+    TIniFile dirIni(PathOf("folder.ini"));
+    EXPECT_EQ(dirIni.ReadString("option", "skin", "1"), "1");
+    EXPECT_FALSE(dirIni.SectionExists("option"));
+    EXPECT_FALSE(dirIni.WriteString("option", "skin", "2"));
+    EXPECT_TRUE(fs::is_directory(PathOf("folder.ini")));
+
+    Put(PathOf("file"), "x");
+    EXPECT_EQ(TIniFile(PathOf("file") + "/vrn.ini").ReadString("interface", "http", "d"), "d");
+}
+
+TEST_F(IniFileTest, FreshFileGetsKeysInWritingOrder)
+{
+    const std::string path = PathOf("vrn_custom.ini");
+    TIniFile ini(path);
+    const std::vector<std::pair<const char*, const char*>> options = {
+        {"option_group", "2"},
+        {"option_data_type", "4"},
+        {"option_data_dw", "1"},
+        {"option_data_type_compare", "0"},
+        {"option_data_dw_compare", "1"},
+        {"skin", "3"},
+    };
+    for (const auto& [key, value] : options)
+        ASSERT_TRUE(ini.WriteString("option", key, value)) << key;
+    EXPECT_EQ(Get(path),
+        "[option]\r\n"
+        "option_group=2\r\n"
+        "option_data_type=4\r\n"
+        "option_data_dw=1\r\n"
+        "option_data_type_compare=0\r\n"
+        "option_data_dw_compare=1\r\n"
+        "skin=3\r\n");
+    for (const auto& [key, value] : options)
+        EXPECT_EQ(ini.ReadString("option", key, "?"), value) << key;
+    EXPECT_EQ(Entries(), std::vector<std::string>{"vrn_custom.ini"}); // no temporary file left
+}
+
+TEST_F(IniFileTest, ChineseValuesAreGbkOnDisk)
+{
+    const std::string path = PathOf("vrn_custom.ini");
+    TIniFile ini(path);
+    ASSERT_TRUE(ini.WriteString("option", "group_name", "分组1"));
+    ASSERT_TRUE(ini.WriteString("分组", "全部", "万元"));
+    EXPECT_EQ(Get(path),
+        "[option]\r\n"
+        "group_name=\xB7\xD6\xD7\xE9"
+        "1\r\n"
+        "[\xB7\xD6\xD7\xE9]\r\n"
+        "\xC8\xAB\xB2\xBF=\xCD\xF2\xD4\xAA\r\n");
+    EXPECT_EQ(ini.ReadString("option", "group_name", ""), "分组1");
+    EXPECT_EQ(ini.ReadString("分组", "全部", ""), "万元");
+}
+
+TEST_F(IniFileTest, WriteChangesOnlyTheKeysLine)
+{
+    const std::string path = PathOf("vrn_custom.ini");
+    Put(path, kCustom);
+    TIniFile ini(path);
+    ASSERT_TRUE(ini.WriteString("OPTION", "option_group", "5"));
+    ASSERT_TRUE(ini.WriteString("option", "Skin", "2"));
+    ASSERT_TRUE(ini.WriteString("option", "name", "分组9"));
+    ASSERT_TRUE(ini.WriteString("mine", "color", ""));
+    std::string expected = kCustom;
+    auto replace = [&](const std::string& from, const std::string& to) {
+        size_t at = expected.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        expected.replace(at, from.size(), to);
+    };
+    // The key keeps its spelling in the file; its indentation and the blanks go.
+    replace("Option_Group=  3  \r\n", "Option_Group=5\r\n");
+    replace("skin=\r\n", "skin=2\r\n");
+    replace("name=\xB7\xD6\xD7\xE9"
+            "1\r\n",
+        "name=\xB7\xD6\xD7\xE9"
+        "9\r\n");
+    replace("color = red = blue\r\n", "color=\r\n");
+    EXPECT_EQ(Get(path), expected);
+    EXPECT_EQ(ini.ReadString("option", "option_group", ""), "5");
+    EXPECT_EQ(ini.ReadString("mine", "color", "DEF"), "");
+}
+
+TEST_F(IniFileTest, MissingKeyGoesAfterTheSectionsLastKey)
+{
+    const std::string path = PathOf("a.ini");
+    Put(path,
+        "[option]\n"
+        "skin=1\n"
+        "; trailing comment\n"
+        "\n"
+        "\n"
+        "[other]\r\n"
+        "x=1\r\n");
+    TIniFile ini(path);
+    ASSERT_TRUE(ini.WriteString("option", "option_group", "0"));
+    ASSERT_TRUE(ini.WriteString("other", "y", "2"));
+    EXPECT_EQ(Get(path),
+        "[option]\n"
+        "skin=1\n"
+        "option_group=0\n"
+        "; trailing comment\n"
+        "\n"
+        "\n"
+        "[other]\r\n"
+        "x=1\r\n"
+        "y=2\n"); // new lines follow the file's first line ending
+}
+
+TEST_F(IniFileTest, KeyOfAnEmptySectionFollowsItsHeader)
+{
+    const std::string path = PathOf("a.ini");
+    Put(path, "[option]\r\n\r\n[ad]\r\ncount=0");
+    TIniFile ini(path);
+    ASSERT_TRUE(ini.WriteString("option", "skin", "1"));
+    ASSERT_TRUE(ini.WriteString("ad", "time", "500"));
+    EXPECT_EQ(Get(path), "[option]\r\nskin=1\r\n\r\n[ad]\r\ncount=0\r\ntime=500\r\n");
+}
+
+TEST_F(IniFileTest, MissingSectionIsAppended)
+{
+    struct Case {
+        std::string before;
+        std::string after;
+    };
+    const std::vector<Case> cases = {
+        {"", "[option]\r\nskin=1\r\n"},
+        {"[ad]\ncount=0", "[ad]\ncount=0\n[option]\nskin=1\n"}, // last line gets its ending
+        {"[ad]\r\ncount=0\r\n", "[ad]\r\ncount=0\r\n[option]\r\nskin=1\r\n"},
+        {"; only a comment", "; only a comment\r\n[option]\r\nskin=1\r\n"},
+    };
+    const std::string path = PathOf("a.ini");
+    for (const Case& c : cases) {
+        Put(path, c.before);
+        ASSERT_TRUE(TIniFile(path).WriteString("option", "skin", "1"));
+        EXPECT_EQ(Get(path), c.after) << c.before;
+    }
+}
+
+TEST_F(IniFileTest, RefusesNamesAndValuesThatWouldNotReadBack)
+{
+    const std::string path = PathOf("a.ini");
+    Put(path, "[option]\r\nskin=1\r\n");
+    TIniFile ini(path);
+    struct Case {
+        const char* section;
+        std::string key;
+        std::string value;
+    };
+    const std::vector<Case> cases = {
+        {"option", "", "1"},
+        {"option", "a=b", "1"},
+        {"option", "a\nb", "1"},
+        {"option", " skin", "1"},
+        {"option", ";skin", "1"},
+        {"option", "[x]", "1"},
+        {"option", "skin", "1\r\n[evil]"},
+        {"op\ntion", "skin", "1"},
+        {" option", "skin", "1"},
+        {"option", "skin", std::string("1\0", 2)},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value)) << c.key;
+    EXPECT_EQ(Get(path), "[option]\r\nskin=1\r\n");
+}
+
+TEST_F(IniFileTest, UnwritableFolderFailsAndKeepsTheFile)
+{
+    std::string path;
+    if (::geteuid() == 0) {
+        // Permissions do not stop root; a parent that is a regular file stops everyone.
+        Put(PathOf("plain"), "x");
+        path = PathOf("plain") + "/vrn_custom.ini";
+        EXPECT_FALSE(TIniFile(path).WriteString("option", "skin", "2"));
+        EXPECT_EQ(Get(PathOf("plain")), "x");
+        return;
+    }
+    fs::create_directory(PathOf("ro"));
+    path = PathOf("ro") + "/vrn_custom.ini";
+    Put(path, "[option]\r\nskin=1\r\n");
+    ASSERT_EQ(::chmod(PathOf("ro").c_str(), 0555), 0);
+    TIniFile ini(path);
+    EXPECT_FALSE(ini.WriteString("option", "skin", "2"));
+    EXPECT_FALSE(ini.WriteString("option", "option_group", "2"));
+    EXPECT_EQ(Get(path), "[option]\r\nskin=1\r\n");
+    EXPECT_EQ(ini.ReadString("option", "skin", ""), "1");
+    EXPECT_FALSE(TIniFile(PathOf("ro") + "/new.ini").WriteString("option", "skin", "2"));
+    EXPECT_FALSE(fs::exists(PathOf("ro") + "/new.ini"));
+}
+
+TEST_F(IniFileTest, ReplacementKeepsPermissionsAndFollowsLinks)
+{
+    const std::string path = PathOf("vrn_custom.ini");
+    Put(path, "[option]\nskin=1\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_EQ(::symlink("vrn_custom.ini", PathOf("link.ini").c_str()), 0);
+
+    ASSERT_TRUE(TIniFile(PathOf("link.ini")).WriteString("option", "skin", "3"));
+    EXPECT_TRUE(fs::is_symlink(PathOf("link.ini")));
+    EXPECT_EQ(Get(path), "[option]\nskin=3\n");
+    struct stat st { };
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Entries().size(), 2u); // the file and the link, no temporary file
+}

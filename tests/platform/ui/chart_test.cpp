@@ -1,0 +1,309 @@
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/ui/chart.h"
+
+using namespace vrn::platform;
+
+namespace {
+
+QString u8(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+QLineSeries* lineView(TChart& chart, int i)
+{
+    return qobject_cast<QLineSeries*>(chart.QtChart()->series().value(i));
+}
+
+// Pixels of the grabbed chart that have exactly this colour.
+int pixelsOf(TChart& chart, const QColor& color)
+{
+    const QImage image = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += QColor(image.pixel(x, y)).rgb() == color.rgb();
+    return n;
+}
+
+TEST(Chart, PointsKeepValuesAndLabelsInOrder)
+{
+    TChart chart;
+    TLineSeries* s = chart.AddLineSeries(u8("货币资金"));
+    const struct {
+        double value;
+        const char* label;
+    } points[] = {{1.5, "20200331"}, {-2e10, "20200630"}, {0, ""}, {3, "20200630"}};
+    for (const auto& p : points)
+        s->Add(p.value, u8(p.label));
+
+    ASSERT_EQ(s->Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(s->YValue(i), points[i].value);
+        EXPECT_EQ(s->XLabel(i), u8(points[i].label));
+    }
+    EXPECT_EQ(s->Title(), u8("货币资金"));
+    EXPECT_EQ(s->ParentChart(), &chart);
+
+    chart.Refresh();
+    QLineSeries* view = lineView(chart, 0);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->count(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(view->at(i), QPointF(i, points[i].value)) << i; // placed by index
+    EXPECT_EQ(view->name(), u8("货币资金"));
+}
+
+TEST(Chart, IndexOutsideTheSeriesOrChartIsAClearError)
+{
+    TChart chart;
+    TLineSeries* s = chart.AddLineSeries(u8("a"));
+    s->Add(1, u8("x"));
+    for (int bad : {-1, 1}) {
+        try {
+            s->YValue(bad);
+            ADD_FAILURE() << bad;
+        } catch (const std::out_of_range& e) {
+            EXPECT_EQ(std::string(e.what()), "List index out of bounds (" + std::to_string(bad) + ")");
+        }
+        EXPECT_THROW(s->XLabel(bad), std::out_of_range);
+    }
+    EXPECT_THROW(chart.Series(1), std::out_of_range);
+    EXPECT_THROW(chart.AddSeries(std::unique_ptr<TLineSeries>()), std::invalid_argument);
+    EXPECT_EQ(chart.SeriesCount(), 1);
+}
+
+TEST(Chart, EachSeriesTakesTheNextPaletteColourAndRemoveAllStartsAgain)
+{
+    TChart chart;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 14; ++i)
+            chart.AddLineSeries(QString::number(i))->Add(i, u8("d"));
+        chart.Refresh();
+        for (int i = 0; i < 14; ++i) {
+            EXPECT_EQ(chart.Series(i)->SeriesColor(), TChart::PaletteColor(i)) << round << i;
+            EXPECT_EQ(lineView(chart, i)->color(), TChart::PaletteColor(i));
+        }
+        chart.RemoveAllSeries();
+        EXPECT_EQ(chart.SeriesCount(), 0);
+        EXPECT_TRUE(chart.QtChart()->series().isEmpty());
+        EXPECT_TRUE(chart.AxisLabels().isEmpty());
+    }
+    // The first colours differ from each other and from the white background.
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_NE(TChart::PaletteColor(i), QColor(Qt::white));
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(TChart::PaletteColor(i), TChart::PaletteColor(j));
+    }
+    EXPECT_EQ(TChart::PaletteColor(12), TChart::PaletteColor(0));
+}
+
+TEST(Chart, LegendListsSeriesByTitleInOrderExceptThoseKeptOut)
+{
+    TChart chart;
+    chart.AddLineSeries(u8("资产合计"));
+    TLineSeries* hidden = chart.AddLineSeries(u8("hidden"));
+    hidden->SetShowInLegend(false);
+    chart.AddBarSeries(u8("营业收入"));
+    TLineSeries* renamed = chart.AddLineSeries(u8("old"));
+    EXPECT_EQ(chart.LegendTitles(), (QStringList{u8("资产合计"), u8("营业收入"), u8("old")}));
+
+    renamed->SetTitle(u8("新"));
+    hidden->SetShowInLegend(true);
+    EXPECT_EQ(chart.LegendTitles(), (QStringList{u8("资产合计"), u8("hidden"), u8("营业收入"), u8("新")}));
+
+    // On screen the entry kept out is not drawn.
+    hidden->SetShowInLegend(false);
+    chart.resize(500, 250);
+    chart.show();
+    QCoreApplication::processEvents();
+    const auto markers = chart.QtChart()->legend()->markers();
+    ASSERT_EQ(markers.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(markers[i]->isVisible(), i != 1) << i;
+
+    chart.SetLegendVisible(false);
+    EXPECT_FALSE(chart.LegendVisible());
+    EXPECT_TRUE(chart.LegendTitles().isEmpty());
+}
+
+TEST(Chart, CategoryAxisShowsTheLabelsOfTheFirstSeriesHavingEachPosition)
+{
+    const struct {
+        const char* name;
+        std::vector<std::vector<const char*>> series;
+        QStringList axis;
+    } cases[] = {
+        {"first series rules", {{"A", "B"}, {"X", "Y"}}, {u8("A"), u8("B")}},
+        {"longer later series", {{"A"}, {"X", "Y", "Z"}}, {u8("A"), u8("Y"), u8("Z")}},
+        {"empty first series", {{}, {"X", "Y"}}, {u8("X"), u8("Y")}},
+        {"repeated and empty labels keep their place", {{"", "D", "D", ""}},
+            {u8(""), u8("D"), u8("D"), u8("")}},
+        {"no points", {{}, {}}, {}},
+    };
+    for (const auto& c : cases) {
+        TChart chart;
+        for (const auto& labels : c.series) {
+            TLineSeries* s = chart.AddLineSeries(u8("s"));
+            for (const char* l : labels)
+                s->Add(1, u8(l));
+        }
+        EXPECT_EQ(chart.AxisLabels(), c.axis) << c.name;
+    }
+}
+
+TEST(Chart, ValueAxisFitsEveryValueAndBarsStandOnZero)
+{
+    const struct {
+        const char* name;
+        bool bars;
+        std::vector<double> a;
+        std::vector<double> b;
+        double mustShowLow;
+        double mustShowHigh;
+    } cases[] = {
+        {"two lines", false, {5, 7}, {-3, 12}, -3, 12},
+        {"yuan amounts", false, {1.2e10, 3.4e10}, {}, 1.2e10, 3.4e10},
+        {"constant line", false, {4, 4}, {}, 4, 4},
+        {"bars reach down to zero", true, {25, 30}, {}, 0, 30},
+        {"negative bars reach up to zero", true, {-5, -2}, {}, -5, 0},
+    };
+    for (const auto& c : cases) {
+        TChart chart;
+        TChartSeries* a
+            = c.bars ? static_cast<TChartSeries*>(chart.AddBarSeries(u8("a"))) : chart.AddLineSeries(u8("a"));
+        for (double v : c.a)
+            a->Add(v, u8("d"));
+        TLineSeries* b = chart.AddLineSeries(u8("b"));
+        for (double v : c.b)
+            b->Add(v, u8("d"));
+        const double lo = chart.ValueAxisMin();
+        const double hi = chart.ValueAxisMax();
+        EXPECT_LE(lo, c.mustShowLow) << c.name;
+        EXPECT_GE(hi, c.mustShowHigh) << c.name;
+        EXPECT_LT(lo, hi) << c.name;
+        // Fitted, not merely wide: the span stays within a few times the data's.
+        const double span = std::max(c.mustShowHigh - c.mustShowLow, std::abs(c.mustShowHigh));
+        EXPECT_LE(hi - lo, 3 * span) << c.name;
+    }
+}
+
+TEST(Chart, PointsAddedOneByOneReachTheViewInOneChange)
+{
+    TChart chart;
+    TLineSeries* s = chart.AddLineSeries(u8("s"));
+    chart.Refresh();
+    QLineSeries* view = lineView(chart, 0);
+    QSignalSpy added(view, &QXYSeries::pointAdded);
+    QSignalSpy replaced(view, &QXYSeries::pointsReplaced);
+
+    for (int i = 0; i < 2000; ++i)
+        s->Add(i, QString::number(i));
+    EXPECT_EQ(view->count(), 0); // nothing reached the view yet
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(view->count(), 2000);
+    EXPECT_EQ(added.count(), 0);
+    EXPECT_EQ(replaced.count(), 1);
+    EXPECT_EQ(chart.AxisLabels().size(), 2000);
+}
+
+TEST(Chart, SeriesFilledBeforeItIsAddedAppearsWhole)
+{
+    TChart chart;
+    auto series = std::make_unique<TLineSeries>();
+    series->SetTitle(u8("t"));
+    series->Add(1, u8("a"));
+    series->Add(2, u8("b"));
+    EXPECT_EQ(series->ParentChart(), nullptr);
+    EXPECT_FALSE(series->SeriesColor().isValid());
+    EXPECT_TRUE(chart.QtChart()->series().isEmpty());
+
+    TLineSeries* raw = chart.AddSeries(std::move(series));
+    EXPECT_EQ(chart.Series(0), raw);
+    EXPECT_EQ(raw->SeriesColor(), TChart::PaletteColor(0));
+    chart.Refresh();
+    EXPECT_EQ(lineView(chart, 0)->count(), 2);
+    EXPECT_EQ(chart.AxisLabels(), (QStringList{u8("a"), u8("b")}));
+}
+
+TEST(Chart, BarSeriesHoldsValuesAndLabels)
+{
+    TChart chart;
+    TBarSeries* bars = chart.AddBarSeries(u8("期间费用率与毛利率比值"));
+    bars->SetShowInLegend(false);
+    const double values[] = {25, 0, 12.5};
+    const char* labels[] = {"20201231", "20211231", "20221231"};
+    for (int i = 0; i < 3; ++i)
+        bars->Add(values[i], u8(labels[i]));
+
+    ASSERT_EQ(bars->Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(bars->YValue(i), values[i]);
+        EXPECT_EQ(bars->XLabel(i), u8(labels[i]));
+    }
+    EXPECT_EQ(chart.AxisLabels(), (QStringList{u8(labels[0]), u8(labels[1]), u8(labels[2])}));
+    EXPECT_TRUE(chart.LegendTitles().isEmpty());
+
+    auto* view = qobject_cast<QBarSeries*>(chart.QtChart()->series().value(0));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->count(), 1);
+    QBarSet* set = view->barSets().at(0);
+    ASSERT_EQ(set->count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(set->at(i), values[i]);
+    EXPECT_EQ(set->color(), TChart::PaletteColor(0));
+    EXPECT_EQ(set->label(), u8("期间费用率与毛利率比值"));
+
+    bars->Clear();
+    bars->Add(7, u8("x"));
+    chart.Refresh();
+    ASSERT_EQ(set->count(), 1);
+    EXPECT_EQ(set->at(0), 7);
+}
+
+TEST(Chart, TitleIsHiddenUntilAskedFor)
+{
+    TChart chart;
+    chart.SetTitleText(u8("标题"));
+    EXPECT_FALSE(chart.TitleVisible());
+    EXPECT_TRUE(chart.QtChart()->title().isEmpty());
+    chart.SetTitleVisible(true);
+    EXPECT_EQ(chart.QtChart()->title(), u8("标题"));
+}
+
+TEST(Chart, DrawsTheSeriesInItsColourOnWhite)
+{
+    TChart chart;
+    chart.resize(400, 250);
+    chart.show();
+    TLineSeries* s = chart.AddLineSeries(u8("s"));
+    for (double v : {1.0, 5.0, 2.0, 8.0})
+        s->Add(v, u8("d"));
+    chart.AddBarSeries(u8("b"))->Add(3, u8("d"));
+    QCoreApplication::processEvents();
+    const QColor line = TChart::PaletteColor(0);
+    const QColor bar = TChart::PaletteColor(1);
+    EXPECT_GT(pixelsOf(chart, line), 50);
+    EXPECT_GT(pixelsOf(chart, bar), 50);
+    EXPECT_GT(pixelsOf(chart, Qt::white), 400 * 250 / 3);
+
+    chart.RemoveAllSeries();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pixelsOf(chart, line), 0);
+    EXPECT_EQ(pixelsOf(chart, bar), 0);
+}
+
+} // namespace

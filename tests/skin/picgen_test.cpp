@@ -1,0 +1,169 @@
+#include "picture_generator.h"
+
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/png_image.h"
+#include "platform/gfx/resources.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace vrn::platform;
+
+namespace {
+
+std::map<QString, QByteArray> Generated()
+{
+    std::map<QString, QByteArray> out;
+    for (auto& p : vrn::picgen::GeneratePictures())
+        out[p.fileName] = p.bytes;
+    return out;
+}
+
+TPNGObject Png(const QByteArray& bytes)
+{
+    TPNGObject png;
+    png.LoadFromBytes(bytes);
+    return png;
+}
+
+// Rows [first, last] that hold a white glyph pixel (alpha and all channels high).
+std::pair<int, int> GlyphRows(const TPNGObject& png)
+{
+    int first = -1, last = -1;
+    for (int y = 0; y < png.Height(); ++y)
+        for (int x = 0; x < png.Width(); ++x) {
+            const QRgb p = png.PixelRGBA(x, y);
+            if (qAlpha(p) == 255 && qRed(p) == 255 && qGreen(p) == 255 && qBlue(p) == 255) {
+                if (first < 0)
+                    first = y;
+                last = y;
+            }
+        }
+    return {first, last};
+}
+
+} // namespace
+
+TEST(PictureGenerator, IsReproducibleAndMatchesTheCarriedFiles)
+{
+    const auto first = Generated();
+    const auto second = Generated();
+    ASSERT_EQ(first.size(), 17u);
+    EXPECT_EQ(first, second);
+    for (const auto& [name, bytes] : first) {
+        // The copy compiled into the programs and the committed file.
+        EXPECT_EQ(LoadResource(name), bytes) << name.toStdString();
+        QFile committed(QDir(QStringLiteral(VRN_RESOURCES_SKIN_DIR)).filePath(name));
+        ASSERT_TRUE(committed.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(committed.readAll(), bytes) << name.toStdString();
+    }
+    EXPECT_EQ(ResourceNames().size(), static_cast<qsizetype>(first.size()));
+}
+
+TEST(PictureGenerator, SkinPicturesHaveTheirSizeAndExactAverage)
+{
+    const auto files = Generated();
+    for (const auto& spec : vrn::picgen::SkinSpecs()) {
+        TBitmap bmp;
+        bmp.LoadFromBytes(files.at(QString::fromLatin1(spec.name) + QStringLiteral(".bmp")));
+        ASSERT_EQ(bmp.Width(), spec.width) << spec.name;
+        ASSERT_EQ(bmp.Height(), spec.height) << spec.name;
+        std::int64_t sum[3] = {0, 0, 0};
+        for (std::size_t i = 0; i < bmp.Bits().size(); ++i)
+            sum[i % 3] += bmp.Bits()[i];
+        const std::int64_t n = std::int64_t{spec.width} * spec.height;
+        EXPECT_EQ(sum[2] / n, spec.red) << spec.name;
+        EXPECT_EQ(sum[1] / n, spec.green) << spec.name;
+        EXPECT_EQ(sum[0] / n, spec.blue) << spec.name;
+        // A skin picture, not a flat fill.
+        int distinct = 0;
+        std::vector<bool> seen(1 << 24);
+        for (int y = 0; y < bmp.Height(); ++y)
+            for (int x = 0; x < bmp.Width(); ++x)
+                if (!seen[bmp.Pixel(x, y)]) {
+                    seen[bmp.Pixel(x, y)] = true;
+                    ++distinct;
+                }
+        EXPECT_GT(distinct, 500) << spec.name;
+    }
+}
+
+TEST(PictureGenerator, CaptionButtonsHaveTheirSizesAndLooks)
+{
+    const auto files = Generated();
+    struct Case {
+        const char* name;
+        int w, h;
+        bool tile; // an opaque tile, else a transparent ground
+    };
+    const Case cases[] = {
+        {"Min_Normal", 30, 19, false},
+        {"Max_Normal", 30, 22, false},
+        {"Restore_Normal", 30, 19, false},
+        {"Close_Normal", 33, 19, false},
+        {"Min_Hover", 30, 19, true},
+        {"Max_Hover", 30, 22, true},
+        {"Restore_Hover", 30, 19, true},
+        {"Min_Down", 30, 19, true},
+        {"Max_Down", 30, 22, true},
+        {"Restore_Down", 30, 19, true},
+        {"Close_Hover", 33, 19, true},
+        {"Close_Down", 33, 19, true},
+    };
+    for (const Case& c : cases) {
+        const TPNGObject png = Png(files.at(QString::fromLatin1(c.name) + QStringLiteral(".png")));
+        ASSERT_EQ(png.Width(), c.w) << c.name;
+        ASSERT_EQ(png.Height(), c.h) << c.name;
+        const QRgb corner = png.PixelRGBA(c.w - 1, 0);
+        EXPECT_EQ(qAlpha(corner), c.tile ? 255 : 0) << c.name;
+        EXPECT_NE(GlyphRows(png).first, -1) << c.name << " has no white glyph";
+        if (!c.tile) {
+            // The dark separator line at the left edge.
+            const QRgb sep = png.PixelRGBA(0, c.h / 2);
+            EXPECT_GT(qAlpha(sep), 0) << c.name;
+            EXPECT_LT(qRed(sep) + qGreen(sep) + qBlue(sep), 3 * 128) << c.name;
+        }
+    }
+    // Red close tiles, identical for hover and press; blue tiles elsewhere, darker when pressed.
+    EXPECT_EQ(files.at(QStringLiteral("Close_Hover.png")), files.at(QStringLiteral("Close_Down.png")));
+    const QRgb red = Png(files.at(QStringLiteral("Close_Hover.png"))).PixelRGBA(1, 1);
+    EXPECT_GT(qRed(red), qBlue(red) + 100);
+    for (const char* glyph : {"Min", "Max", "Restore"}) {
+        const QString g = QString::fromLatin1(glyph);
+        const TPNGObject hover = Png(files.at(g + QStringLiteral("_Hover.png")));
+        const TPNGObject down = Png(files.at(g + QStringLiteral("_Down.png")));
+        const QRgb h = hover.PixelRGBA(1, 1), d = down.PixelRGBA(1, 1);
+        EXPECT_GT(qBlue(h), qRed(h) + 100) << glyph;
+        EXPECT_LT(qBlue(d) + qGreen(d), qBlue(h) + qGreen(h)) << glyph;
+        // The pressed glyph sits one row lower.
+        const auto hoverRows = GlyphRows(hover), downRows = GlyphRows(down);
+        EXPECT_EQ(downRows.first, hoverRows.first + 1) << glyph;
+        EXPECT_EQ(downRows.second, hoverRows.second + 1) << glyph;
+    }
+}
+
+TEST(PictureGenerator, ProgramIconInTwoSizes)
+{
+    const auto files = Generated();
+    for (int size : {16, 32}) {
+        const TPNGObject png = Png(files.at(QStringLiteral("MAINICON%1.png").arg(size)));
+        EXPECT_EQ(png.Width(), size);
+        EXPECT_EQ(png.Height(), size);
+        EXPECT_EQ(qAlpha(png.PixelRGBA(0, 0)), 0) << "rounded corner";
+        EXPECT_EQ(qAlpha(png.PixelRGBA(size / 2, size / 2)), 255);
+    }
+}
+
+TEST(PictureGenerator, PngEncoderRefusesPixelsOfTheWrongSize)
+{
+    EXPECT_THROW(vrn::picgen::EncodePng(2, 2, std::vector<std::uint8_t>(15)), std::invalid_argument);
+    EXPECT_THROW(vrn::picgen::EncodePng(0, 2, {}), std::invalid_argument);
+    // A picture larger than one stored deflate block still decodes.
+    std::vector<std::uint8_t> rgba(300 * 60 * 4);
+    for (std::size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = static_cast<std::uint8_t>(i * 7 + i / 1200);
+    const TPNGObject png = Png(vrn::picgen::EncodePng(300, 60, rgba));
+    EXPECT_EQ(png.Pixels(), rgba);
+}

@@ -1,0 +1,108 @@
+#include "support/program_folder.h"
+
+#include "dbbuild/db_build.h"
+#include "platform/sys/process.h"
+#include "workbench/settings/Uvrn_pub.h"
+
+namespace vrn::test {
+
+using vrn::platform::QuoteIdent;
+using vrn::platform::SqlValue;
+using vrn::platform::TSQLiteDatabase;
+using vrn::statements::StatementKind;
+
+ProgramFolder::ProgramFolder(bool withDatabase)
+    : path_(dir_.path().toStdString() + "/")
+    , savedAppPath_(AppPath)
+{
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot make a temporary program folder");
+    AppPath = path_;
+    if (withDatabase)
+        vrn::dbbuild::CreateEmptyDatabase(DatabasePath());
+}
+
+ProgramFolder::~ProgramFolder()
+{
+    AppPath = savedAppPath_;
+}
+
+void ProgramFolder::InsertRow(StatementKind kind, const std::string& code, const std::string& name,
+    const std::string& date, const std::string& period, const std::string& group,
+    const std::map<std::string, SqlValue>& values)
+{
+    std::string columns;
+    std::string marks;
+    std::vector<SqlValue> params;
+    auto add = [&](std::string_view column, SqlValue value) {
+        if (!columns.empty()) {
+            columns += ", ";
+            marks += ", ";
+        }
+        columns += QuoteIdent(column);
+        params.push_back(std::move(value));
+        marks += "?" + std::to_string(params.size());
+    };
+    const auto keys = vrn::statements::KeyColumns();
+    add(keys[0], code);
+    add(keys[1], name);
+    add(keys[2], date);
+    add(keys[3], period);
+    add(keys[4], group);
+    for (const auto& [column, value] : values)
+        add(column, value);
+    TSQLiteDatabase db(DatabasePath());
+    db.ExecSQL("INSERT INTO " + QuoteIdent(vrn::statements::TableName(kind)) + " (" + columns + ") VALUES ("
+            + marks + ")",
+        params);
+}
+
+void ProgramFolder::Exec(const std::string& sql, std::initializer_list<SqlValue> params)
+{
+    TSQLiteDatabase db(DatabasePath());
+    db.ExecSQL(sql, params);
+}
+
+std::vector<std::vector<std::string>> ProgramFolder::Dump(StatementKind kind)
+{
+    TSQLiteDatabase db(DatabasePath());
+    // Storage classes matter too: 7 and 7.0 read alike as text.
+    vrn::platform::TSQLiteTable t
+        = db.GetTable("SELECT * FROM " + QuoteIdent(vrn::statements::TableName(kind)) + " ORDER BY rowid");
+    std::vector<std::vector<std::string>> rows;
+    for (; !t.Eof(); t.Next()) {
+        std::vector<std::string> row;
+        for (int c = 0; c < t.ColCount(); ++c)
+            row.push_back(t.FieldIsNull(c) ? std::string("<NULL>") : std::string(t.FieldAsString(c)));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+MessageBoxRecorder::MessageBoxRecorder(int a)
+    : answer(a)
+{
+    vrn::platform::SetMessageBoxHook([this](const vrn::platform::MessageBoxRequest& r) {
+        boxes.push_back(r);
+        if (boxes.size() <= answers.size())
+            return answers[boxes.size() - 1];
+        return answer;
+    });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder()
+{
+    vrn::platform::SetMessageBoxHook({});
+}
+
+ExitRecorder::ExitRecorder()
+{
+    vrn::platform::SetExitHook([this](int code) { codes.push_back(code); });
+}
+
+ExitRecorder::~ExitRecorder()
+{
+    vrn::platform::SetExitHook({});
+}
+
+} // namespace vrn::test
