@@ -65,18 +65,18 @@ TEST(PictureGenerator, IsReproducibleAndMatchesTheCarriedFiles)
 TEST(PictureGenerator, SkinPicturesHaveTheirSizeAndExactAverage)
 {
     const auto files = Generated();
-    for (const auto& spec : vrn::picgen::SkinSpecs()) {
+    for (const auto& target : vrn::picgen::SkinTargets()) {
         TBitmap bmp;
-        bmp.LoadFromBytes(files.at(QString::fromLatin1(spec.name) + QStringLiteral(".bmp")));
-        ASSERT_EQ(bmp.Width(), spec.width) << spec.name;
-        ASSERT_EQ(bmp.Height(), spec.height) << spec.name;
+        bmp.LoadFromBytes(files.at(QString::fromLatin1(target.name) + QStringLiteral(".bmp")));
+        ASSERT_EQ(bmp.Width(), target.width) << target.name;
+        ASSERT_EQ(bmp.Height(), target.height) << target.name;
         std::int64_t sum[3] = {0, 0, 0};
         for (std::size_t i = 0; i < bmp.Bits().size(); ++i)
             sum[i % 3] += bmp.Bits()[i];
-        const std::int64_t n = std::int64_t{spec.width} * spec.height;
-        EXPECT_EQ(sum[2] / n, spec.red) << spec.name;
-        EXPECT_EQ(sum[1] / n, spec.green) << spec.name;
-        EXPECT_EQ(sum[0] / n, spec.blue) << spec.name;
+        const std::int64_t n = std::int64_t{target.width} * target.height;
+        EXPECT_EQ(sum[2] / n, target.red) << target.name;
+        EXPECT_EQ(sum[1] / n, target.green) << target.name;
+        EXPECT_EQ(sum[0] / n, target.blue) << target.name;
         // A skin picture, not a flat fill.
         int distinct = 0;
         std::vector<bool> seen(1 << 24);
@@ -86,7 +86,7 @@ TEST(PictureGenerator, SkinPicturesHaveTheirSizeAndExactAverage)
                     seen[bmp.Pixel(x, y)] = true;
                     ++distinct;
                 }
-        EXPECT_GT(distinct, 500) << spec.name;
+        EXPECT_GT(distinct, 500) << target.name;
     }
 }
 

@@ -235,11 +235,11 @@ void HitChannelAverage(TBitmap& bmp, int channel, int target)
         throw std::logic_error("picture cannot reach its average colour");
 }
 
-void HitAverage(TBitmap& bmp, const SkinSpec& spec)
+void HitAverage(TBitmap& bmp, const SkinTarget& target)
 {
-    HitChannelAverage(bmp, 0, spec.blue);
-    HitChannelAverage(bmp, 1, spec.green);
-    HitChannelAverage(bmp, 2, spec.red);
+    HitChannelAverage(bmp, 0, target.blue);
+    HitChannelAverage(bmp, 1, target.green);
+    HitChannelAverage(bmp, 2, target.red);
 }
 
 const Rgb kWhite{255, 255, 255};
@@ -249,9 +249,9 @@ const Rgb kWhite{255, 255, 255};
 
 // Light blue, brightening towards the bottom right, white dots joined by thin lines along
 // the top and the bottom.
-TBitmap Skin1(const SkinSpec& spec)
+TBitmap Skin1(const SkinTarget& target)
 {
-    Canvas c(spec.width, spec.height);
+    Canvas c(target.width, target.height);
     const Rgb dark{172, 198, 229}, light{216, 230, 246};
     for (int y = 0; y < c.H(); ++y)
         for (int x = 0; x < c.W(); ++x) {
@@ -281,14 +281,14 @@ TBitmap Skin1(const SkinSpec& spec)
     c.Grain(rng, 1.2);
 
     TBitmap bmp = c.ToBitmap();
-    HitAverage(bmp, spec);
+    HitAverage(bmp, target);
     return bmp;
 }
 
 // A wide blue band with thin light lines and pale translucent hexagons.
-TBitmap Skin2(const SkinSpec& spec)
+TBitmap Skin2(const SkinTarget& target)
 {
-    Canvas c(spec.width, spec.height);
+    Canvas c(target.width, target.height);
     const Rgb top{108, 184, 238}, bottom{166, 220, 250};
     for (int y = 0; y < c.H(); ++y)
         for (int x = 0; x < c.W(); ++x) {
@@ -322,14 +322,14 @@ TBitmap Skin2(const SkinSpec& spec)
     c.Grain(rng, 1.0);
 
     TBitmap bmp = c.ToBitmap();
-    HitAverage(bmp, spec);
+    HitAverage(bmp, target);
     return bmp;
 }
 
 // Pale cream-green with soft green circles in the top-left part.
-TBitmap Skin3(const SkinSpec& spec)
+TBitmap Skin3(const SkinTarget& target)
 {
-    Canvas c(spec.width, spec.height);
+    Canvas c(target.width, target.height);
     const Rgb tl{236, 242, 218}, br{248, 249, 234};
     for (int y = 0; y < c.H(); ++y)
         for (int x = 0; x < c.W(); ++x) {
@@ -351,7 +351,7 @@ TBitmap Skin3(const SkinSpec& spec)
     c.Grain(rng, 0.8);
 
     TBitmap bmp = c.ToBitmap();
-    HitAverage(bmp, spec);
+    HitAverage(bmp, target);
     return bmp;
 }
 
@@ -634,33 +634,33 @@ QByteArray EncodePng(int width, int height, const std::vector<std::uint8_t>& rgb
     return png;
 }
 
-const std::vector<SkinSpec>& SkinSpecs()
+const std::vector<SkinTarget>& SkinTargets()
 {
-    static const std::vector<SkinSpec> specs = {
+    static const std::vector<SkinTarget> targets = {
         {"BACKBMP1", 322, 224, 0xC2, 0xD5, 0xED},
         {"BACKBMP2", 649, 112, 0x89, 0xCA, 0xF4},
         {"BACKBMP3", 215, 237, 0xF0, 0xF4, 0xE0},
     };
-    return specs;
+    return targets;
 }
 
 std::vector<Picture> GeneratePictures()
 {
     std::vector<Picture> out;
-    const auto& specs = SkinSpecs();
-    const TBitmap skins[] = {Skin1(specs[0]), Skin2(specs[1]), Skin3(specs[2])};
-    for (std::size_t i = 0; i < specs.size(); ++i)
-        out.push_back({QString::fromLatin1(specs[i].name) + QStringLiteral(".bmp"),
+    const auto& targets = SkinTargets();
+    const TBitmap skins[] = {Skin1(targets[0]), Skin2(targets[1]), Skin3(targets[2])};
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        out.push_back({QString::fromLatin1(targets[i].name) + QStringLiteral(".bmp"),
             ToQByteArray(skins[i].SaveToBytes())});
 
-    struct ButtonSpec {
+    struct ButtonDef {
         const char* name;
         Glyph glyph;
         Look look;
         int width, height;
     };
     // In the order the window base loads them.
-    const ButtonSpec buttons[] = {
+    const ButtonDef buttons[] = {
         {"Min_Down", Glyph::Minimise, Look::Down, 30, 19},
         {"Min_Hover", Glyph::Minimise, Look::Hover, 30, 19},
         {"Min_Normal", Glyph::Minimise, Look::Normal, 30, 19},

@@ -19,14 +19,14 @@ struct Picture {
 // All pictures in a fixed order.
 std::vector<Picture> GeneratePictures();
 
-// Average colours of the skin pictures, #RRGGBB.
-struct SkinSpec {
+// Size and average colour (red, green, blue) of each skin picture.
+struct SkinTarget {
     const char* name;
     int width;
     int height;
     int red, green, blue;
 };
-const std::vector<SkinSpec>& SkinSpecs();
+const std::vector<SkinTarget>& SkinTargets();
 
 // An 8-bit RGBA (colour type 6) PNG of straight-alpha pixels, 4 bytes per pixel. Row y is
 // filtered with filter type y % 5 and the zlib stream holds stored blocks only, so the bytes

@@ -96,21 +96,62 @@ void LoadStatement(StatementKind kind, const std::string& appPath, const std::st
     ConvertToTenThousands(grid);
 }
 
+std::string TenThousandsText(std::string_view text)
+{
+    const std::optional<vrn::platform::Decimal> value
+        = vrn::platform::ParseDecimal(vrn::platform::TrimView(text));
+    if (!value)
+        vrn::platform::StrToFloat(text); // throws the run-time library's conversion error
+    if (const auto* i = std::get_if<std::int64_t>(&*value)) {
+        // Below 10^15 the quotient's shortest decimal form is exactly i / 10000, so rounding
+        // it at two decimals is rounding i at hundreds: integer arithmetic gives the same text
+        // as the general path, many times faster.
+        constexpr std::int64_t kExact = 1'000'000'000'000'000;
+        if (*i > -kExact && *i < kExact) {
+            const bool negative = *i < 0;
+            const std::int64_t hundredths = ((negative ? -*i : *i) + 50) / 100;
+            std::string out = (negative && hundredths != 0) ? "-" : "";
+            out += std::to_string(hundredths / 100);
+            out += '.';
+            out += static_cast<char>('0' + hundredths % 100 / 10);
+            out += static_cast<char>('0' + hundredths % 10);
+            return out;
+        }
+        return vrn::platform::FormatFixed2(static_cast<double>(*i) / 10000.0);
+    }
+    return vrn::platform::FormatFixed2(std::get<double>(*value) / 10000.0);
+}
+
 void ConvertToTenThousands(TStringGrid& grid)
 {
     GridUpdateScope scope(grid);
+    char ascii[64];
     for (int c = kFirstDateColumn; c < grid.ColCount(); ++c) {
         grid.SetColWidths(c, kTenThousandColumnWidth);
         for (int r = 1; r < grid.RowCount(); ++r) {
             const QString& cell = grid.Cells(c, r);
             if (cell.isEmpty())
                 continue;
-            const QByteArray bytes = cell.toUtf8();
-            const std::string_view text(bytes.constData(), static_cast<size_t>(bytes.size()));
+            // Numbers are short ASCII texts: read them without a conversion allocation.
+            std::string_view text;
+            QByteArray utf8;
+            bool isAscii = cell.size() <= qsizetype(sizeof ascii);
+            for (qsizetype k = 0; isAscii && k < cell.size(); ++k) {
+                const char16_t ch = cell[k].unicode();
+                isAscii = ch < 0x80;
+                ascii[k] = static_cast<char>(ch);
+            }
+            if (isAscii) {
+                text = std::string_view(ascii, static_cast<size_t>(cell.size()));
+            } else {
+                utf8 = cell.toUtf8();
+                text = std::string_view(utf8.constData(), static_cast<size_t>(utf8.size()));
+            }
             if (vrn::platform::IsEmptyValueText(text))
                 continue;
-            const double value = vrn::platform::StrToFloat(text);
-            grid.SetCells(c, r, QString::fromLatin1(vrn::platform::FormatFixed2(value / 10000.0)));
+            const std::string converted = TenThousandsText(text);
+            grid.SetCells(
+                c, r, QString::fromLatin1(converted.data(), static_cast<qsizetype>(converted.size())));
         }
     }
 }

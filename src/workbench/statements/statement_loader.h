@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 #include "workbench/statements/statement_tables.h"
 
@@ -29,5 +30,8 @@ void LoadStatement(StatementKind kind, const std::string& appPath, const std::st
 // Shows every value cell of the date columns in ten-thousands with two decimals; empty
 // cells, "-" and "null" stay. Throws on a cell that is not a number.
 void ConvertToTenThousands(vrn::platform::TStringGrid& grid);
+
+// One value text in ten-thousands with two decimals; throws on a text that is not a number.
+std::string TenThousandsText(std::string_view text);
 
 } // namespace vrn::statements

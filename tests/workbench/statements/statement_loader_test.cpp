@@ -3,6 +3,8 @@
 
 #include "platform/sys/process.h"
 #include "platform/sys/program_folder.h"
+#include "platform/text/errors.h"
+#include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/string_grid.h"
 #include "support/program_folder.h"
@@ -253,6 +255,37 @@ TEST_F(LoaderTest, CodesWithQuotationMarksAreFoundAsStored)
     folder_.InsertRow(StatementKind::Income, "60'0", "x", "20221231", "年报", "");
     load(StatementKind::Income, code, kAll, kYuan);
     EXPECT_EQ(dates(grid(StatementKind::Income)), std::vector<std::string>{"20231231"});
+}
+
+} // namespace
+
+namespace {
+
+// The integer shortcut must give exactly the text of the general rounding path.
+TEST(TenThousandsText, IntegerShortcutAgreesWithTheGeneralPath)
+{
+    std::vector<std::int64_t> values = {0, 1, -1, 49, 50, -50, 51, 149, 150, -150, 26750, -1250, 1234567,
+        99999949, 99999950, -99999950, 999'999'999'999'999, -999'999'999'999'999};
+    std::uint64_t x = 88172645463325252ull;
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        const int digits = 1 + static_cast<int>(x % 15);
+        std::int64_t limit = 1;
+        for (int d = 0; d < digits; ++d)
+            limit *= 10;
+        const auto v = static_cast<std::int64_t>((x >> 8) % static_cast<std::uint64_t>(limit));
+        values.push_back((x & 1) ? -v : v);
+    }
+    for (std::int64_t v : values)
+        ASSERT_EQ(TenThousandsText(std::to_string(v)),
+            vrn::platform::FormatFixed2(static_cast<double>(v) / 10000.0))
+            << v;
+    EXPECT_EQ(TenThousandsText(" 7 "), "0.00");
+    EXPECT_EQ(TenThousandsText("9223372036854775807"),
+        vrn::platform::FormatFixed2(9223372036854775807.0 / 10000.0));
+    EXPECT_THROW(TenThousandsText("1,5"), vrn::platform::EConvertError);
 }
 
 } // namespace

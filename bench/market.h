@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vrn::bench {
+
+// Program folder (ending in "/") holding the full-market database, built on first use
+// and reused by later runs.
+const std::string& MarketFolder();
+
+// Stock codes spread evenly over the file.
+const std::vector<std::string>& SampleCodes();
+
+// Peak resident memory of the process so far, in MB.
+double PeakRssMb();
+
+} // namespace vrn::bench
