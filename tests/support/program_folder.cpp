@@ -1,8 +1,10 @@
 #include "support/program_folder.h"
 
 #include "dbbuild/db_build.h"
+
 #include "platform/sys/process.h"
 #include "workbench/settings/Uvrn_pub.h"
+#include <gtest/gtest.h>
 
 namespace vrn::test {
 
@@ -102,7 +104,14 @@ ExitRecorder::ExitRecorder()
 
 ExitRecorder::~ExitRecorder()
 {
-    vrn::platform::SetExitHook({});
+    InstallUnexpectedExitHook();
+}
+
+void InstallUnexpectedExitHook()
+{
+    // A real exit in a test would end the run with 0 and hide every later failure.
+    vrn::platform::SetExitHook(
+        [](int code) { ADD_FAILURE() << "unexpected process exit with code " << code; });
 }
 
 } // namespace vrn::test

@@ -56,4 +56,7 @@ public:
     std::vector<int> codes;
 };
 
+// Makes every exit that no ExitRecorder expects a test failure (the test main installs it).
+void InstallUnexpectedExitHook();
+
 } // namespace vrn::test

@@ -2,6 +2,12 @@
 
 #include "platform/ui/message_box.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
 namespace vrn::platform {
 
 namespace {
@@ -10,7 +16,26 @@ QString& title()
     static QString t;
     return t;
 }
+std::function<void()>& terminateHook()
+{
+    static std::function<void()> h;
+    return h;
+}
 } // namespace
+
+void TerminateApplication()
+{
+    if (const auto& h = terminateHook()) {
+        h();
+        return;
+    }
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void SetTerminateHook(std::function<void()> hook)
+{
+    terminateHook() = std::move(hook);
+}
 
 void SetApplicationTitle(const QString& t)
 {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "platform/sys/process.h"
@@ -16,6 +17,11 @@ void HandleUnknownException();
 // Title of the default handler's boxes (the application title).
 void SetApplicationTitle(const QString& title);
 QString ApplicationTitle();
+
+// Tells the application to end once its message loop runs (the loop may not run yet).
+void TerminateApplication();
+// Tests see the request instead; an empty hook restores the real one.
+void SetTerminateHook(std::function<void()> hook);
 
 // Every event handler runs inside this guard, so that no exception crosses Qt's event
 // dispatch. A ProcessExit (a test's replaced exit) just ends the action.

@@ -1,30 +1,51 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <string>
 
+#include "platform/db/sqlite_database.h"
+#include "platform/ui/chart.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/string_grid.h"
 
+class QLabel;
 class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
 
-// The workbench's main window: the company list, the filters and the three statement grids.
+// The workbench's main window: the company list, the filters, the chart and the three
+// statement grids.
 class Tfrm_main : public QWidget {
     Q_OBJECT
 public:
     explicit Tfrm_main(QWidget* parent = nullptr);
     ~Tfrm_main() override;
 
-    // Creation steps; the constructor runs FormCreate inside the exception guard.
+    // Handlers bound to the window and its controls.
     void FormCreate();
-    void InitMainWindow();
+    void FormShow();
+    void FormClose();
+    void tb_exitClick();
+    void sg_stockClick();
+    void sg_stockSelectCell(int col, int row, bool& canSelect);
+    void sg_stockDrawCell(int col, int row, QPainter& canvas, const QRect& rect);
+    void vrn_stockgroupChange();
+    void vrn_data_typeChange();
+    void vrn_data_dwChange();
+    void RzButton1Click();
+    void RzButton2Click();
 
+    // Operations used by the other windows.
     void LayoutBalanceSheetGrid(vrn::platform::TStringGrid& grid);
     void LayoutIncomeGrid(vrn::platform::TStringGrid& grid);
     void LayoutCashflowGrid(vrn::platform::TStringGrid& grid);
-
     void CheckDatabaseFile();
-
+    void LoadCompanyList();
     void LoadCompanyStatements();
     void LoadBalanceSheet(const std::string& code, const QString& reportType,
         vrn::platform::TStringGrid& grid, const QString& unit);
@@ -32,21 +53,69 @@ public:
         const QString& unit);
     void LoadCashflow(const std::string& code, const QString& reportType, vrn::platform::TStringGrid& grid,
         const QString& unit);
+    void RebuildChart();
 
     // Controls.
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton* tb_exit = nullptr;
+    QWidget* Panel_bottom = nullptr;
+    QLabel* RzLabel1 = nullptr;
+    QLabel* L_ad1 = nullptr;
+    QLabel* L_ad2 = nullptr;
+    QWidget* P_client_left = nullptr;
+    QWidget* Panel1 = nullptr;
+    QWidget* Panel3 = nullptr;
+    QLabel* Label1 = nullptr;
+    vrn::platform::TRzComboBox* vrn_stockgroup = nullptr;
     vrn::platform::TStringGrid* sg_stock = nullptr;
+    QWidget* P_client_client_top = nullptr;
+    vrn::platform::TChart* Chart1 = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QWidget* Panel5 = nullptr;
     vrn::platform::TRzComboBox* vrn_data_type = nullptr;
     vrn::platform::TRzComboBox* vrn_data_dw = nullptr;
+    QPushButton* RzButton1 = nullptr;
+    QPushButton* RzButton2 = nullptr;
+    QLabel* rz_edithint = nullptr;
+    QTabWidget* RzPageControl1 = nullptr;
     vrn::platform::TStringGrid* sg_balancesheet = nullptr;
     vrn::platform::TStringGrid* sg_income = nullptr;
     vrn::platform::TStringGrid* sg_cashflow = nullptr;
     QPushButton* btn_edit_balancesheet = nullptr;
     QPushButton* btn_edit_income = nullptr;
     QPushButton* btn_edit_cashflow = nullptr;
+    QTimer* Timer_ad = nullptr;
+    QTimer* Timer_ad2 = nullptr;
+
+    // Fields.
+    QStringList AdList;
+    int AdIndex = 0;
+    int AdState = 1;
+    std::unique_ptr<vrn::platform::TSQLiteDatabase> Db;
+    int SelRowStock = 0;
+    int SelRowBalance = 0;
+    int SelRowIncome = 0;
+    int SelRowCashflow = 0;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
+    void InitMainWindow();
+    bool CheckSingleInstance();
+    void ApplySkinColors();
     void buildControls();
+
+    bool shown_ = false;
 };
 
 // The one main window of the process (null before it is created).
 extern Tfrm_main* frm_main;
+
+// Its skin panel colour, none for a skin number outside the table.
+bool SkinPanelColor(const std::string& skin, QColor& colour);
+
+inline constexpr const char* kInstanceRunningText = "“Vorlen”已运行！";
+inline constexpr const char* kNewLauncherFile = "vrn_apprun";
+inline constexpr const char* kLauncherFile = "Vorlen";

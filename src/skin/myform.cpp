@@ -1,0 +1,663 @@
+#include "skin/myform.h"
+
+#include "platform/ini/ini_file.h"
+#include "platform/sys/program_folder.h"
+#include "platform/ui/application.h"
+#include "skin/u_BmpUnit.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <exception>
+
+using namespace vrn::platform;
+
+namespace {
+
+// The class library's button face, the window colour until a skin is loaded.
+constexpr TColor clBtnFace = MakeColor(0xF0, 0xF0, 0xF0);
+
+constexpr int MinTrackWidth = 200;
+constexpr int MinTrackHeight = 50;
+
+// Sizes of the shipped button pictures, used while a picture is missing.
+constexpr int CloseWidth = 33;
+constexpr int ButtonHeight = 19;
+constexpr int MaxWidth = 30;
+constexpr int MinWidth = 30;
+
+// The window system's rounded rectangle: a pixel stays when its centre lies inside the
+// ellipse of its corner.
+QRegion RoundRectRegion(int w, int h, int ellipseW, int ellipseH)
+{
+    QRegion region(0, 0, w, h);
+    const double rx = ellipseW / 2.0, ry = ellipseH / 2.0;
+    const int cw = std::min(w, ellipseW / 2 + 1), ch = std::min(h, ellipseH / 2 + 1);
+    for (int y = 0; y < ch; ++y) {
+        for (int x = 0; x < cw; ++x) {
+            const double dx = (x + 0.5 - rx) / rx, dy = (y + 0.5 - ry) / ry;
+            if (x + 0.5 >= rx || y + 0.5 >= ry || dx * dx + dy * dy <= 1.0)
+                continue;
+            region -= QRegion(x, y, 1, 1);
+            region -= QRegion(w - 1 - x, y, 1, 1);
+            region -= QRegion(x, h - 1 - y, 1, 1);
+            region -= QRegion(w - 1 - x, h - 1 - y, 1, 1);
+        }
+    }
+    return region;
+}
+
+} // namespace
+
+// The child that derived windows fill; its background continues the skin picture.
+class TformObjectClient : public QWidget {
+public:
+    explicit TformObjectClient(TformObject* owner)
+        : QWidget(owner)
+        , owner_(owner)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        Guarded([&] {
+            QPainter painter(this);
+            owner_->PaintClientBackground(painter, event->rect());
+        });
+    }
+
+private:
+    TformObject* owner_;
+};
+
+// Registers the pictures; the call also makes the linker keep them from the archive.
+static void InitSkinResources()
+{
+    Q_INIT_RESOURCE(vrn_resources);
+}
+
+TformObject::TformObject(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    , skinColor_(clBtnFace)
+{
+    InitSkinResources();
+    client_ = new TformObjectClient(this);
+    client_->setObjectName(QStringLiteral("ClientArea"));
+
+    Timer_ui = new QTimer(this);
+    Timer_ui->setInterval(30);
+    connect(Timer_ui, &QTimer::timeout, this, &TformObject::Timer_uiTimer);
+
+    QFont f(QString::fromUtf8("微软雅黑"));
+    f.setPixelSize(12);
+    setFont(f);
+    setWindowTitle(QString::fromUtf8("标题"));
+    setMouseTracking(true);
+    setMinimumSize(MinTrackWidth, MinTrackHeight);
+
+    resize(518 + 2 * BorderWidth, 324 + CaptionHeight + BorderWidth);
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect desk = s->availableGeometry();
+        move(desk.center() - rect().center());
+    }
+}
+
+TformObject::~TformObject()
+{
+    TformObject::FormDestroy();
+}
+
+void TformObject::FormCreate()
+{
+    created_ = true;
+    const std::string folder = FolderOfFile(ExecutablePath());
+    const TIniFile options(folder + "vrn_custom.ini");
+    const QString number = QString::fromStdString(options.ReadString("option", "skin", "1"));
+
+    // The border style is none whatever the window was made with; changing the flags
+    // would hide a visible window, so only when they differ.
+    if (!(windowFlags() & Qt::FramelessWindowHint))
+        setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+
+    if (!LoadSkin(number) && !LoadSkin(QStringLiteral("1"))) {
+        skinNumber_ = number;
+        skinColor_ = clBtnFace;
+    }
+    LoadPictures();
+    DrawCaptionAndBorders();
+    update();
+}
+
+bool TformObject::LoadSkin(const QString& number)
+{
+    skinBitmap_ = TBitmap();
+    skinImage_ = QImage();
+    try {
+        TBitmap bmp;
+        bmp.LoadFromResourceName(QStringLiteral("backbmp") + number);
+        TColor color = clBtnFace;
+        PrepareSkinBitmap(bmp, color);
+        skinBitmap_ = std::move(bmp);
+        skinImage_ = skinBitmap_.ToQImage();
+        skinColor_ = color;
+        skinNumber_ = number;
+        return true;
+    } catch (const std::exception&) {
+        // No such picture (or a damaged one): the caller falls back.
+        return false;
+    }
+}
+
+void TformObject::LoadPictures()
+{
+    static const char* const names[PictureCount]
+        = {"Min_Normal", "Min_Hover", "Min_Down", "Max_Normal", "Max_Hover", "Max_Down", "Restore_Normal",
+            "Restore_Hover", "Restore_Down", "Close_Normal", "Close_Hover", "Close_Down"};
+    for (int i = 0; i < PictureCount; ++i) {
+        pictures_[i] = TPNGObject();
+        try {
+            pictures_[i].LoadFromResourceName(QString::fromLatin1(names[i]));
+        } catch (const std::exception&) {
+            // A missing picture leaves its button blank; the zones keep the shipped sizes.
+        }
+    }
+    icon_ = QImage();
+    try {
+        TPNGObject icon;
+        icon.LoadFromResourceName(QStringLiteral("MAINICON16"));
+        icon_ = icon.ToQImage();
+    } catch (const std::exception&) {
+    }
+}
+
+void TformObject::FormDestroy()
+{
+    skinBitmap_ = TBitmap();
+    skinImage_ = QImage();
+    for (auto& p : pictures_)
+        p = TPNGObject();
+    icon_ = QImage();
+    captionBuffer_ = QImage();
+}
+
+int TformObject::PictureWidth(Picture picture, int fallback) const
+{
+    return pictures_[picture].Empty() ? fallback : pictures_[picture].Width();
+}
+
+TRect TformObject::GetCloseButtonRect() const
+{
+    const int w = PictureWidth(Close_Normal, CloseWidth);
+    const int h = pictures_[Close_Normal].Empty() ? ButtonHeight : pictures_[Close_Normal].Height();
+    return Rect(width() - w, 0, width(), h);
+}
+
+TRect TformObject::GetMaxButtonRect() const
+{
+    // Directly left of the close button, as wide as its own picture.
+    const TRect r = GetCloseButtonRect();
+    return Rect(r.Left - PictureWidth(Max_Normal, MaxWidth), r.Top, r.Left, r.Bottom);
+}
+
+TRect TformObject::GetMinButtonRect() const
+{
+    const TRect r = GetMaxButtonRect();
+    return Rect(r.Left - PictureWidth(Min_Normal, MinWidth), r.Top, r.Left, r.Bottom);
+}
+
+TRect TformObject::HotZone(const TRect& button, bool close) const
+{
+    return Rect(
+        button.Left, button.Top + GripWidth, close ? button.Right - GripWidth : button.Right, button.Bottom);
+}
+
+bool TformObject::Maximized() const
+{
+    return windowState() & Qt::WindowMaximized;
+}
+
+int TformObject::MsgNCHitTest(const QPoint& p) const
+{
+    const int x = p.x(), y = p.y(), W = width(), H = height();
+    if (HotZone(GetMinButtonRect(), false).Contains(x, y))
+        return HTMINBUTTON;
+    if (HotZone(GetMaxButtonRect(), false).Contains(x, y))
+        return HTMAXBUTTON;
+    if (HotZone(GetCloseButtonRect(), true).Contains(x, y))
+        return HTCLOSE;
+    if (!Maximized()) {
+        const int g = GripWidth;
+        struct Grip {
+            TRect r;
+            int code;
+        };
+        const Grip grips[] = {
+            {Rect(0, 0, g, g), HTTOPLEFT},
+            {Rect(g, 0, W - g, g), HTTOP},
+            {Rect(W - g, 0, W, g), HTTOPRIGHT},
+            {Rect(W - g, g, W, H - g), HTRIGHT},
+            {Rect(W - g, H - g, W, H), HTBOTTOMRIGHT},
+            {Rect(g, H - g, W - g, H), HTBOTTOM},
+            {Rect(0, H - g, g, H), HTBOTTOMLEFT},
+            {Rect(0, g, g, H - g), HTLEFT},
+        };
+        for (const Grip& grip : grips)
+            if (grip.r.Contains(x, y))
+                return grip.code;
+    }
+    if (Rect(0, 0, W, CaptionHeight).Contains(x, y))
+        return HTCAPTION;
+    if (Rect(BorderWidth, CaptionHeight, W - BorderWidth, H - BorderWidth).Contains(x, y))
+        return HTCLIENT;
+    if (Rect(0, 0, W, H).Contains(x, y))
+        return HTBORDER;
+    return HTNOWHERE;
+}
+
+TCaptionButtonState TformObject::ButtonState() const
+{
+    return TCaptionButtonState{
+        MinHot, MaxHot, CloseHot, MinPressed, MaxPressed, ClosePressed, Timer_ui->isActive()};
+}
+
+QImage TformObject::ComposeCaption() const
+{
+    const int w = std::max(width(), 1);
+    TBitmap buffer(w, CaptionHeight);
+    FillSolidRect(buffer, 0, 0, w, CaptionHeight, skinColor_);
+    if (!skinBitmap_.Empty())
+        BitBlt(buffer, 0, 0, w, CaptionHeight, skinBitmap_, 0, 0);
+    QImage image = buffer.ToQImage();
+    if (skinBitmap_.Empty())
+        return image;
+
+    QPainter painter(&image);
+    if (!icon_.isNull())
+        painter.drawImage(QRect(6, 6, 16, 16), icon_);
+    painter.setFont(font());
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(26, 6, std::max(w - 26, 0), CaptionHeight - 6),
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, windowTitle());
+
+    const bool maximized = Maximized();
+    const auto pick = [](bool pressed, bool hot, Picture normal) {
+        return static_cast<Picture>(normal + (pressed ? 2 : hot ? 1 : 0));
+    };
+    const struct {
+        TRect rect;
+        Picture picture;
+        bool hot;
+    } buttons[] = {
+        {GetMinButtonRect(), pick(MinPressed, MinHot, Min_Normal), MinHot && !MinPressed},
+        {GetMaxButtonRect(), pick(MaxPressed, MaxHot, maximized ? Restore_Normal : Max_Normal),
+            MaxHot && !MaxPressed},
+        {GetCloseButtonRect(), pick(ClosePressed, CloseHot, Close_Normal), CloseHot && !ClosePressed},
+    };
+    for (const auto& b : buttons)
+        pictures_[b.picture].Draw(painter, b.rect.Left, b.hot ? b.rect.Top - 1 : b.rect.Top);
+    return image;
+}
+
+void TformObject::DrawCaptionAndBorders()
+{
+    ++redrawCount_;
+    captionBuffer_ = ComposeCaption();
+    QRegion frame(rect());
+    frame -= QRegion(client_->geometry());
+    update(frame);
+}
+
+void TformObject::paintEvent(QPaintEvent*)
+{
+    Guarded([&] {
+        QPainter painter(this);
+        if (captionBuffer_.width() != width())
+            captionBuffer_ = ComposeCaption();
+        // Composed off-screen, so the caption reaches the window in one piece.
+        painter.drawImage(0, 0, captionBuffer_);
+
+        const int W = width(), H = height();
+        const QColor fill = ColorToQColor(skinColor_);
+        const QRect picture(0, 0, skinImage_.width(), skinImage_.height());
+        const QRect borders[] = {
+            QRect(0, CaptionHeight, BorderWidth, H - BorderWidth - CaptionHeight),
+            QRect(W - BorderWidth, CaptionHeight, BorderWidth, H - BorderWidth - CaptionHeight),
+            QRect(0, H - BorderWidth, W, BorderWidth),
+        };
+        for (const QRect& border : borders) {
+            if (border.isEmpty())
+                continue;
+            painter.fillRect(border, fill);
+            const QRect part = border & picture;
+            if (!part.isEmpty())
+                painter.drawImage(part.topLeft(), skinImage_, part);
+        }
+    });
+}
+
+void TformObject::PaintClientBackground(QPainter& painter, const QRect& area) const
+{
+    if (skinImage_.isNull())
+        return;
+    painter.fillRect(area, ColorToQColor(skinColor_));
+    // The client continues the picture at its own window coordinates.
+    const QPoint origin = client_->geometry().topLeft();
+    const QRect source = area.translated(origin) & QRect(0, 0, skinImage_.width(), skinImage_.height());
+    if (!source.isEmpty())
+        painter.drawImage(source.topLeft() - origin, skinImage_, source);
+}
+
+void TformObject::UpdateWindowMask()
+{
+    setMask(RoundRectRegion(width(), height(), 5, 5));
+}
+
+void TformObject::resizeEvent(QResizeEvent* event)
+{
+    Guarded([&] {
+        QWidget::resizeEvent(event);
+        client_->setGeometry(BorderWidth, CaptionHeight, std::max(width() - 2 * BorderWidth, 0),
+            std::max(height() - CaptionHeight - BorderWidth, 0));
+        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+            normalGeometry_ = geometry();
+        DrawCaptionAndBorders();
+        UpdateWindowMask();
+    });
+}
+
+void TformObject::moveEvent(QMoveEvent* event)
+{
+    Guarded([&] {
+        QWidget::moveEvent(event);
+        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+            normalGeometry_ = geometry();
+    });
+}
+
+void TformObject::changeEvent(QEvent* event)
+{
+    Guarded([&] {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange) {
+            if (Maximized())
+                ApplyMaximizedGeometry();
+            DrawCaptionAndBorders();
+        } else if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::FontChange) {
+            DrawCaptionAndBorders();
+        }
+    });
+}
+
+void TformObject::showEvent(QShowEvent* event)
+{
+    Guarded([&] {
+        if (!created_)
+            FormCreate();
+        QWidget::showEvent(event);
+    });
+}
+
+void TformObject::ApplyMaximizedGeometry()
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    // The work area's right and bottom edges, from the screen's origin.
+    const QRect work = s->availableGeometry();
+    const QRect target(0, 0, work.x() + work.width(), work.y() + work.height());
+    // Through the window, since a widget's own setGeometry would end the maximised state.
+    if (geometry() != target && windowHandle())
+        windowHandle()->setGeometry(target);
+}
+
+void TformObject::SysCommand(int command)
+{
+    Q_EMIT SystemCommand(command);
+    switch (command) {
+    case SC_MINIMIZE:
+        setWindowState(windowState() | Qt::WindowMinimized);
+        break;
+    case SC_MAXIMIZE: {
+        const QRect normal = normalGeometry_;
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        normalGeometry_ = normal;
+        break;
+    }
+    case SC_RESTORE:
+        if (windowState() & Qt::WindowMinimized) {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+        } else if (Maximized()) {
+            const QRect normal = normalGeometry_;
+            setWindowState(windowState() & ~Qt::WindowMaximized);
+            if (normal.isValid())
+                setGeometry(normal);
+        }
+        break;
+    case SC_CLOSE:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void TformObject::MsgNCMouseMove(const QPoint& p)
+{
+    const bool wasMin = MinHot, wasMax = MaxHot, wasClose = CloseHot;
+    switch (MsgNCHitTest(p)) {
+    case HTMINBUTTON:
+        CloseHot = MaxHot = false;
+        if (!wasMin) {
+            MinHot = true;
+            DrawCaptionAndBorders();
+            Timer_ui->start();
+        }
+        break;
+    case HTMAXBUTTON:
+        MinHot = CloseHot = false;
+        if (!wasMax) {
+            MaxHot = true;
+            DrawCaptionAndBorders();
+            Timer_ui->start();
+        }
+        break;
+    case HTCLOSE:
+        MinHot = MaxHot = false;
+        if (!wasClose) {
+            CloseHot = true;
+            DrawCaptionAndBorders();
+            Timer_ui->start();
+        }
+        break;
+    default:
+        // A button the cursor has left is cleared by the timer.
+        break;
+    }
+}
+
+void TformObject::Timer_uiTimer()
+{
+    Guarded([&] {
+        const QPoint p = mapFromGlobal(QCursor::pos());
+        const struct {
+            TRect zone;
+            bool& hot;
+        } buttons[] = {
+            {HotZone(GetCloseButtonRect(), true), CloseHot},
+            {HotZone(GetMaxButtonRect(), false), MaxHot},
+            {HotZone(GetMinButtonRect(), false), MinHot},
+        };
+        for (const auto& b : buttons) {
+            if (b.hot && !b.zone.Contains(p.x(), p.y())) {
+                b.hot = false;
+                Timer_ui->stop();
+                DrawCaptionAndBorders();
+            }
+        }
+    });
+}
+
+void TformObject::MsgNCLButtonDown(int hitCode, const QPoint& globalPos)
+{
+    switch (hitCode) {
+    case HTMINBUTTON:
+    case HTMAXBUTTON:
+    case HTCLOSE:
+        (hitCode == HTMINBUTTON ? MinPressed : hitCode == HTMAXBUTTON ? MaxPressed : ClosePressed) = true;
+        grabMouse();
+        DrawCaptionAndBorders();
+        return;
+    case HTCAPTION:
+        // A maximised window cannot be dragged.
+        if (Maximized())
+            return;
+        if (windowHandle() && windowHandle()->startSystemMove())
+            return;
+        break;
+    case HTLEFT:
+    case HTRIGHT:
+    case HTTOP:
+    case HTTOPLEFT:
+    case HTTOPRIGHT:
+    case HTBOTTOM:
+    case HTBOTTOMLEFT:
+    case HTBOTTOMRIGHT: {
+        Qt::Edges edges;
+        if (hitCode == HTLEFT || hitCode == HTTOPLEFT || hitCode == HTBOTTOMLEFT)
+            edges |= Qt::LeftEdge;
+        if (hitCode == HTRIGHT || hitCode == HTTOPRIGHT || hitCode == HTBOTTOMRIGHT)
+            edges |= Qt::RightEdge;
+        if (hitCode == HTTOP || hitCode == HTTOPLEFT || hitCode == HTTOPRIGHT)
+            edges |= Qt::TopEdge;
+        if (hitCode == HTBOTTOM || hitCode == HTBOTTOMLEFT || hitCode == HTBOTTOMRIGHT)
+            edges |= Qt::BottomEdge;
+        if (windowHandle() && windowHandle()->startSystemResize(edges))
+            return;
+        break;
+    }
+    default:
+        return;
+    }
+    // The window system would not take it over (no window manager, offscreen): follow the
+    // mouse ourselves.
+    dragZone_ = hitCode;
+    dragStartGlobal_ = globalPos;
+    dragStartGeometry_ = geometry();
+}
+
+void TformObject::DragTo(const QPoint& globalPos)
+{
+    const QPoint d = globalPos - dragStartGlobal_;
+    const QRect s = dragStartGeometry_;
+    if (dragZone_ == HTCAPTION) {
+        move(s.topLeft() + d);
+        return;
+    }
+    int left = s.left(), top = s.top(), right = s.x() + s.width(), bottom = s.y() + s.height();
+    const int minW = std::max(minimumWidth(), MinTrackWidth),
+              minH = std::max(minimumHeight(), MinTrackHeight);
+    if (dragZone_ == HTLEFT || dragZone_ == HTTOPLEFT || dragZone_ == HTBOTTOMLEFT)
+        left = std::min(left + d.x(), right - minW);
+    if (dragZone_ == HTRIGHT || dragZone_ == HTTOPRIGHT || dragZone_ == HTBOTTOMRIGHT)
+        right = std::max(right + d.x(), left + minW);
+    if (dragZone_ == HTTOP || dragZone_ == HTTOPLEFT || dragZone_ == HTTOPRIGHT)
+        top = std::min(top + d.y(), bottom - minH);
+    if (dragZone_ == HTBOTTOM || dragZone_ == HTBOTTOMLEFT || dragZone_ == HTBOTTOMRIGHT)
+        bottom = std::max(bottom + d.y(), top + minH);
+    setGeometry(left, top, right - left, bottom - top);
+}
+
+void TformObject::EndCapture()
+{
+    if (mouseGrabber() == this)
+        releaseMouse();
+}
+
+void TformObject::ReleaseCaptionButton(const QPoint& p)
+{
+    const int x = p.x(), y = p.y();
+    if (GetMinButtonRect().Contains(x, y) && MinPressed) {
+        EndCapture();
+        MinPressed = false;
+        DrawCaptionAndBorders();
+        SysCommand(SC_MINIMIZE);
+    } else if (GetMaxButtonRect().Contains(x, y) && MaxPressed) {
+        EndCapture();
+        MaxPressed = false;
+        // The resize that follows redraws.
+        SysCommand(Maximized() ? SC_RESTORE : SC_MAXIMIZE);
+    } else if (GetCloseButtonRect().Contains(x, y) && ClosePressed) {
+        EndCapture();
+        ClosePressed = false;
+        DrawCaptionAndBorders();
+        SysCommand(SC_CLOSE);
+    } else if (MinPressed || MaxPressed || ClosePressed) {
+        EndCapture();
+        MinPressed = MaxPressed = ClosePressed = false;
+        DrawCaptionAndBorders();
+    }
+}
+
+void TformObject::MsgNCLButtonDblClk(const QPoint& p)
+{
+    if (Rect(0, 0, width(), CaptionHeight).Contains(p.x(), p.y()))
+        SysCommand(Maximized() ? SC_RESTORE : SC_MAXIMIZE);
+}
+
+void TformObject::mousePressEvent(QMouseEvent* event)
+{
+    Guarded([&] {
+        if (event->button() != Qt::LeftButton) {
+            QWidget::mousePressEvent(event);
+            return;
+        }
+        MsgNCLButtonDown(MsgNCHitTest(event->position().toPoint()), event->globalPosition().toPoint());
+    });
+}
+
+void TformObject::mouseMoveEvent(QMouseEvent* event)
+{
+    Guarded([&] {
+        const QPoint global = event->globalPosition().toPoint();
+        if (dragZone_ != HTNOWHERE) {
+            if (event->buttons() & Qt::LeftButton)
+                DragTo(global);
+            else
+                dragZone_ = HTNOWHERE;
+            return;
+        }
+        // While a button holds the mouse, hovering is over.
+        if (MinPressed || MaxPressed || ClosePressed)
+            return;
+        MsgNCMouseMove(mapFromGlobal(global));
+    });
+}
+
+void TformObject::mouseReleaseEvent(QMouseEvent* event)
+{
+    Guarded([&] {
+        if (event->button() != Qt::LeftButton) {
+            QWidget::mouseReleaseEvent(event);
+            return;
+        }
+        const QPoint global = event->globalPosition().toPoint();
+        // The last move has placed the window already.
+        dragZone_ = HTNOWHERE;
+        ReleaseCaptionButton(mapFromGlobal(global));
+    });
+}
+
+void TformObject::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    Guarded([&] {
+        if (event->button() == Qt::LeftButton)
+            MsgNCLButtonDblClk(event->position().toPoint());
+    });
+}

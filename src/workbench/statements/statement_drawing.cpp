@@ -1,0 +1,153 @@
+#include "workbench/statements/statement_drawing.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QRect>
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/text/text.h"
+#include "platform/ui/string_grid.h"
+#include "workbench/statements/statement_grid.h"
+
+namespace vrn::statements {
+
+using vrn::platform::ColorToQColor;
+using vrn::platform::TStringGrid;
+
+namespace {
+
+QFont cellFont()
+{
+    QFont font(QStringLiteral("微软雅黑"));
+    font.setPointSize(9);
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    return font;
+}
+
+// Fills the whole cell and draws its text on one line, vertically centred, without margin.
+// The painter keeps brush, font and pen afterwards, as a canvas would.
+void paintCell(
+    QPainter& canvas, const QRect& rect, const QColor& brush, const QString& text, Qt::Alignment align)
+{
+    canvas.setBrush(brush);
+    canvas.fillRect(rect, brush);
+    canvas.setFont(cellFont());
+    canvas.setPen(ColorToQColor(vrn::platform::clBlack));
+    canvas.drawText(rect, static_cast<int>(align | Qt::AlignVCenter | Qt::TextSingleLine), text);
+}
+
+const QString& chartMark()
+{
+    static const QString mark
+        = QString::fromUtf8(kChartMark.data(), static_cast<qsizetype>(kChartMark.size()));
+    return mark;
+}
+
+std::string trimmedUtf8(const QString& s)
+{
+    return vrn::platform::Trim(s.toStdString());
+}
+
+} // namespace
+
+QColor SkinSelectionColor(const std::string& skin)
+{
+    if (skin == "2")
+        return QColor(0x64, 0x97, 0xCF);
+    if (skin == "3")
+        return ColorToQColor(vrn::platform::clMoneyGreen);
+    return QColor(0x87, 0xC9, 0xF4);
+}
+
+void DrawStatementCell(const TStringGrid& grid, int col, int row, QPainter& canvas, const QRect& rect,
+    int selectedRow, const std::string& skin, bool editMode)
+{
+    if (editMode)
+        return;
+    const QColor cream = ColorToQColor(vrn::platform::clCream);
+    const QString& text = grid.Cells(col, row);
+    if (row == 0) {
+        paintCell(canvas, rect, cream, text, Qt::AlignHCenter);
+    } else if (col == kLabelColumn) {
+        // The label cell stays cream on the selected row too.
+        paintCell(canvas, rect, cream, text, Qt::AlignLeft);
+    } else if (row == selectedRow) {
+        paintCell(canvas, rect, SkinSelectionColor(skin), text, Qt::AlignRight);
+    } else {
+        // Exactly "+": a padded mark charts, but does not colour the row.
+        const bool marked = grid.Cells(kMarkColumn, row) == chartMark();
+        paintCell(canvas, rect, ColorToQColor(marked ? MarkedRowColor : vrn::platform::clWhite), text,
+            Qt::AlignRight);
+    }
+}
+
+void SelectStatementCell(int row, int& selectedRow, const TStringGrid& grid, bool& canSelect)
+{
+    selectedRow = std::min(row, grid.RowCount() - 1);
+    canSelect = true;
+}
+
+bool ToggleMark(StatementKind kind, TStringGrid& grid, int row, bool editMode)
+{
+    if (editMode || row <= 0 || row >= grid.RowCount())
+        return false;
+    const std::string mark = trimmedUtf8(grid.Cells(kMarkColumn, row));
+    // Only the cash-flow grid has headings; once "清除选择" emptied their "*" they chart like
+    // any line item.
+    if (kind == StatementKind::Cashflow && mark == kHeadingMark)
+        return false;
+    grid.SetCells(kMarkColumn, row, mark == kChartMark ? QString() : chartMark());
+    return true;
+}
+
+void BindStatementGrid(TStringGrid& grid, StatementKind kind, int& selectedRow,
+    std::function<std::string()> skin, std::function<bool()> editMode, std::function<void()> rebuildChart)
+{
+    if (!skin || !editMode || !rebuildChart)
+        throw std::invalid_argument("BindStatementGrid: skin, editMode and rebuildChart are required");
+    grid.SetDefaultDrawing(false);
+    grid.OnDrawCell = [&grid, &selectedRow, skin, editMode](int col, int row, QPainter& canvas,
+                          const QRect& rect, vrn::platform::TGridDrawState) {
+        DrawStatementCell(grid, col, row, canvas, rect, selectedRow, skin(), editMode());
+    };
+    grid.OnSelectCell = [&grid, &selectedRow](int, int row, bool& canSelect) {
+        SelectStatementCell(row, selectedRow, grid, canSelect);
+        // The drawing depends on the remembered row, which the grid does not know.
+        grid.Invalidate();
+    };
+    grid.OnDblClick = [&grid, kind, editMode, rebuildChart] {
+        if (ToggleMark(kind, grid, grid.Row(), editMode())) {
+            grid.Invalidate();
+            rebuildChart();
+        }
+    };
+}
+
+void DrawStockCell(const TStringGrid& grid, int col, int row, QPainter& canvas, const QRect& rect,
+    int selectedRow, const std::string& skin)
+{
+    const QColor brush
+        = row == selectedRow ? SkinSelectionColor(skin) : ColorToQColor(vrn::platform::clWhite);
+    paintCell(canvas, rect, brush, grid.Cells(col, row), Qt::AlignHCenter);
+}
+
+void BindStockGrid(TStringGrid& grid, int& selectedRow, std::function<std::string()> skin)
+{
+    if (!skin)
+        throw std::invalid_argument("BindStockGrid: skin is required");
+    grid.SetDefaultDrawing(false);
+    grid.OnDrawCell = [&grid, &selectedRow, skin](int col, int row, QPainter& canvas, const QRect& rect,
+                          vrn::platform::TGridDrawState) {
+        DrawStockCell(grid, col, row, canvas, rect, selectedRow, skin());
+    };
+    grid.OnSelectCell = [&grid, &selectedRow](int, int row, bool& canSelect) {
+        SelectStockCell(row, selectedRow, grid, canSelect);
+        grid.Invalidate();
+    };
+}
+
+} // namespace vrn::statements

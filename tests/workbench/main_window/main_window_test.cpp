@@ -1,0 +1,265 @@
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "platform/sys/program_folder.h"
+#include "platform/sys/system.h"
+#include "platform/text/text.h"
+#include "platform/ui/application.h"
+#include "support/program_folder.h"
+#include "workbench/main_window/Uvrn_main.h"
+#include "workbench/settings/Uvrn_pub.h"
+
+using vrn::statements::StatementKind;
+using vrn::test::ExitRecorder;
+using vrn::test::MessageBoxRecorder;
+using vrn::test::ProgramFolder;
+
+namespace {
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string cell(const vrn::platform::TStringGrid& g, int col, int row)
+{
+    return g.Cells(col, row).toStdString();
+}
+
+// A program folder the main window starts from, with the command line and the end of the
+// application seen by the test.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vrn::platform::SetExecutablePathForTesting(folder_.Path() + "vrn_main");
+        vrn::platform::SetCommandLineForTesting([this](int i) { return i == 1 ? argument_ : std::string(); });
+        vrn::platform::SetTerminateHook([this] { ++terminated_; });
+        vrn::platform::SetSleepHook([this](int ms) { slept_ += ms; });
+        freshLock();
+    }
+    // Each window of a test holds the single-instance lock for the rest of the process, so
+    // every further window gets a lock folder of its own.
+    void freshLock()
+    {
+        const std::string dir = folder_.Path() + "run" + std::to_string(++locks_);
+        std::filesystem::create_directories(dir);
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
+    }
+    void TearDown() override
+    {
+        vrn::platform::SetExecutablePathForTesting({});
+        vrn::platform::SetCommandLineForTesting({});
+        vrn::platform::SetTerminateHook({});
+        vrn::platform::SetSleepHook({});
+    }
+    void addCompany(const std::string& code, const std::string& name, const std::string& group,
+        StatementKind kind = StatementKind::Income)
+    {
+        std::map<std::string, vrn::platform::SqlValue> values;
+        values[std::string(vrn::statements::ValueColumns(kind)[1])] = std::int64_t{1};
+        folder_.InsertRow(kind, code, name, "20231231", "年报", group, values);
+    }
+    std::vector<std::string> listed(const Tfrm_main& w)
+    {
+        std::vector<std::string> out;
+        for (int r = 0; r < w.sg_stock->RowCount(); ++r)
+            out.push_back(cell(*w.sg_stock, 1, r) + "/" + cell(*w.sg_stock, 0, r));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    ProgramFolder folder_;
+    std::string argument_ = "+++";
+    int terminated_ = 0;
+    int slept_ = 0;
+    int locks_ = 0;
+};
+
+TEST_F(MainWindowTest, StartsWithSavedFiltersAndTheFirstCompany)
+{
+    addCompany("600001", "甲", "分组7");
+    addCompany("600002", "乙", "");
+    writeFile(folder_.File("vrn_custom.ini"),
+        "[option]\r\noption_group=7\r\noption_data_type=4\r\noption_data_dw=1\r\nskin=2\r\n");
+    Tfrm_main w;
+    EXPECT_EQ(w.vrn_stockgroup->Text(), QStringLiteral("分组7"));
+    EXPECT_EQ(w.vrn_data_type->Text(), QStringLiteral("年报"));
+    EXPECT_EQ(w.vrn_data_dw->Text(), QStringLiteral("万元"));
+    EXPECT_EQ(listed(w), std::vector<std::string>{"600001/甲"});
+    EXPECT_EQ(cell(*w.sg_income, 2, 0), "20231231");
+    EXPECT_EQ(cell(*w.sg_income, 2, 2), "0.00");
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+    w.show();
+    EXPECT_EQ(terminated_, 0);
+    EXPECT_EQ(w.Panel_bottom->palette().color(QPalette::Window), QColor(0x89, 0xCA, 0xF4));
+}
+
+TEST_F(MainWindowTest, ABlankArgumentEndsSilentlyWithoutWritingAnything)
+{
+    for (const char* arg : {"", " \t "}) {
+        argument_ = arg;
+        writeFile(folder_.File("vrn_apprun"), "new");
+        MessageBoxRecorder boxes;
+        {
+            freshLock();
+            Tfrm_main w;
+            w.show();
+            EXPECT_EQ(terminated_, 1);
+            terminated_ = 0;
+        }
+        EXPECT_TRUE(boxes.boxes.empty());
+        EXPECT_FALSE(vrn::platform::FileExists(folder_.File("vrn_custom.ini")));
+        EXPECT_TRUE(vrn::platform::FileExists(folder_.File("vrn_apprun")));
+    }
+}
+
+TEST_F(MainWindowTest, MissingDatabaseAtStartEndsBeforeTheWindowShows)
+{
+    std::remove(folder_.DatabasePath().c_str());
+    ExitRecorder exits;
+    MessageBoxRecorder boxes;
+    Tfrm_main w;
+    EXPECT_EQ(exits.codes, std::vector<int>{0});
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("数据库文件丢失，无法允许软件！"));
+    EXPECT_FALSE(w.windowState() & Qt::WindowMaximized); // creation stopped there
+}
+
+TEST_F(MainWindowTest, ASecondInstanceTellsTheUserAndEnds)
+{
+    addCompany("1", "A", "");
+    Tfrm_main first;
+    ExitRecorder exits;
+    MessageBoxRecorder boxes;
+    Tfrm_main second;
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("“Vorlen”已运行！"));
+    EXPECT_EQ(boxes.boxes[0].caption, QString());
+    EXPECT_EQ(boxes.boxes[0].flags, vrn::platform::MB_ICONINFORMATION);
+    EXPECT_EQ(boxes.boxes[0].owner, &second);
+    EXPECT_EQ(exits.codes, std::vector<int>{0});
+    EXPECT_EQ(second.sg_stock->Cells(1, 0), QString()); // the list was never loaded
+}
+
+TEST_F(MainWindowTest, BadOptionsEndCreationOrLeaveABoxEmpty)
+{
+    addCompany("1", "A", "");
+    addCompany("2", "B", "分组1");
+    {
+        writeFile(folder_.File("vrn_custom.ini"), "[option]\r\noption_group=12\r\n");
+        freshLock();
+        Tfrm_main w;
+        EXPECT_EQ(w.vrn_stockgroup->ItemIndex(), -1);
+        EXPECT_EQ(listed(w), std::vector<std::string>{"1/A"}); // the empty group text
+    }
+    {
+        writeFile(folder_.File("vrn_custom.ini"), "[option]\r\noption_group=x\r\n");
+        MessageBoxRecorder boxes;
+        freshLock();
+        Tfrm_main w;
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(w.sg_stock->Cells(1, 0), QString());
+        EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
+    }
+}
+
+TEST_F(MainWindowTest, CompanyListByGroup)
+{
+    addCompany("1", "A", "", StatementKind::Income);
+    addCompany("1", "A", "", StatementKind::BalanceSheet);
+    addCompany("2", "B旧", "分组2", StatementKind::Income);
+    addCompany("2", "B新", "分组2", StatementKind::Cashflow);
+    addCompany("3", "", "分组3", StatementKind::Cashflow);
+    Tfrm_main w;
+    EXPECT_EQ(listed(w), (std::vector<std::string>{"1/A", "2/B新", "2/B旧", "3/"}));
+    w.vrn_stockgroup->SetItemIndex(2);
+    w.vrn_stockgroupChange();
+    EXPECT_EQ(OptionGroup, "2");
+    EXPECT_EQ(listed(w), (std::vector<std::string>{"2/B新", "2/B旧"}));
+    w.vrn_stockgroup->SetItemIndex(5);
+    w.vrn_stockgroupChange();
+    EXPECT_EQ(listed(w), std::vector<std::string>{"/"});
+    EXPECT_EQ(w.sg_income->ColCount(), 2);
+}
+
+TEST_F(MainWindowTest, ClosingSwapsInANewLauncher)
+{
+    addCompany("1", "A", "");
+    const struct {
+        bool fresh;
+        bool installed;
+        const char* expectInstalled;
+        bool expectFresh;
+        int sleep;
+    } cases[] = {
+        {false, false, nullptr, false, 0},
+        {false, true, "old", false, 0},
+        {true, false, "new", false, 500},
+        {true, true, "new", false, 500},
+    };
+    for (const auto& c : cases) {
+        std::remove(folder_.File("vrn_apprun").c_str());
+        std::remove(folder_.File("Vorlen").c_str());
+        if (c.fresh)
+            writeFile(folder_.File("vrn_apprun"), "new");
+        if (c.installed)
+            writeFile(folder_.File("Vorlen"), "old");
+        slept_ = 0;
+        {
+            freshLock();
+            Tfrm_main w;
+            w.show();
+            w.close();
+        }
+        std::ifstream in(folder_.File("Vorlen"));
+        std::string text;
+        in >> text;
+        EXPECT_EQ(text, c.expectInstalled ? c.expectInstalled : "");
+        EXPECT_EQ(vrn::platform::FileExists(folder_.File("vrn_apprun")), c.expectFresh);
+        EXPECT_EQ(slept_, c.sleep);
+    }
+}
+
+TEST_F(MainWindowTest, ExitButtonWritesOptionsCloseButtonDoesNot)
+{
+    addCompany("1", "A", "");
+    {
+        freshLock();
+        Tfrm_main w;
+        w.vrn_data_dw->SetItemIndex(1);
+        w.vrn_data_dwChange();
+        w.close();
+    }
+    EXPECT_FALSE(vrn::platform::FileExists(folder_.File("vrn_custom.ini")));
+    {
+        freshLock();
+        Tfrm_main w;
+        w.vrn_data_dw->SetItemIndex(1);
+        w.vrn_data_dwChange();
+        w.tb_exit->click();
+        EXPECT_FALSE(w.isVisible());
+    }
+    ReadOptions();
+    EXPECT_EQ(OptionDataDw, "1");
+}
+
+TEST_F(MainWindowTest, ClickingACompanyReloadsAndRebuildsTheChart)
+{
+    addCompany("1", "A", "");
+    folder_.InsertRow(
+        StatementKind::Income, "2", "B", "20221231", "年报", "", {{"营业收入", std::int64_t{9}}});
+    Tfrm_main w;
+    w.sg_income->SetCells(1, 2, QStringLiteral("+"));
+    const int other = cell(*w.sg_stock, 1, 0) == "1" ? 1 : 0;
+    ASSERT_TRUE(w.sg_stock->SetRow(other));
+    EXPECT_EQ(w.SelRowStock, other);
+    w.sg_stockClick();
+    EXPECT_EQ(cell(*w.sg_income, 2, 0), "20221231");
+    ASSERT_EQ(w.Chart1->SeriesCount(), 1);
+    EXPECT_EQ(w.Chart1->Series(0)->YValue(0), 9.0);
+}
+
+} // namespace
