@@ -110,7 +110,7 @@ bool SkinPanelColor(const std::string& skin, QColor& colour)
 }
 
 Tfrm_main::Tfrm_main(QWidget* parent)
-    : QWidget(parent)
+    : TformObject(parent)
 {
     frm_main = this;
     buildControls();
@@ -129,14 +129,15 @@ void Tfrm_main::buildControls()
     QFont f(QStringLiteral("微软雅黑"));
     f.setPixelSize(12);
     setFont(f);
-    setPanelColour(this, kDesignPanelColour);
-    resize(973, 544);
+    setPanelColour(ClientArea(), kDesignPanelColour);
+    resize(973 + 20, 544 + 60);
 
-    auto* outer = new QVBoxLayout(this);
+    QWidget* client = ClientArea();
+    auto* outer = new QVBoxLayout(client);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    ToolBar1 = new QToolBar(this);
+    ToolBar1 = new QToolBar(client);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setFixedHeight(56);
     ToolBar1->setStyleSheet(QStringLiteral("QToolBar { border: 0; background: transparent; }"));
@@ -164,7 +165,7 @@ void Tfrm_main::buildControls()
     outer->addWidget(ToolBar1);
 
     // p_client: the company column on the left, the chart and statements on the right.
-    auto* p_client = new QWidget(this);
+    auto* p_client = new QWidget(client);
     auto* clientLayout = new QHBoxLayout(p_client);
     clientLayout->setContentsMargins(0, 0, 0, 0);
     clientLayout->setSpacing(0);
@@ -298,7 +299,7 @@ void Tfrm_main::buildControls()
     setPageColours(RzPageControl1, kDesignPageColour, kDesignPanelColour);
     lowerLayout->addWidget(RzPageControl1, 1);
 
-    Panel_bottom = new QWidget(this);
+    Panel_bottom = new QWidget(client);
     Panel_bottom->setObjectName(QStringLiteral("Panel_bottom"));
     Panel_bottom->setFixedHeight(28);
     setPanelColour(Panel_bottom, kDesignPanelColour);
@@ -349,6 +350,7 @@ void Tfrm_main::buildControls()
 
 void Tfrm_main::FormCreate()
 {
+    TformObject::FormCreate();
     InitMainWindow();
     vrn::platform::SetApplicationTitle(QStringLiteral("Vorlen"));
     if (!CheckSingleInstance()) {
@@ -368,7 +370,7 @@ void Tfrm_main::FormCreate()
         AdIndex = 0;
         Timer_ad->start();
     }
-    setWindowState(windowState() | Qt::WindowMaximized);
+    SysCommand(SC_MAXIMIZE);
 }
 
 void Tfrm_main::InitMainWindow()
@@ -398,7 +400,7 @@ bool Tfrm_main::CheckSingleInstance()
 
 void Tfrm_main::showEvent(QShowEvent* e)
 {
-    QWidget::showEvent(e);
+    TformObject::showEvent(e);
     if (shown_)
         return;
     shown_ = true;
@@ -433,7 +435,7 @@ void Tfrm_main::tb_exitClick()
 void Tfrm_main::closeEvent(QCloseEvent* e)
 {
     Guarded([this] { FormClose(); });
-    QWidget::closeEvent(e);
+    TformObject::closeEvent(e);
 }
 
 void Tfrm_main::FormClose()

@@ -9,6 +9,7 @@
 #include "platform/ui/chart.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/string_grid.h"
+#include "skin/myform.h"
 
 class QLabel;
 class QPushButton;
@@ -20,14 +21,14 @@ class QToolButton;
 
 // The workbench's main window: the company list, the filters, the chart and the three
 // statement grids.
-class Tfrm_main : public QWidget {
+class Tfrm_main : public TformObject {
     Q_OBJECT
 public:
     explicit Tfrm_main(QWidget* parent = nullptr);
     ~Tfrm_main() override;
 
     // Handlers bound to the window and its controls.
-    void FormCreate();
+    void FormCreate() override;
     void FormShow();
     void FormClose();
     void tb_exitClick();
