@@ -16,26 +16,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Open, prepare, step, read every column as text, close: once per statement table.
-void BareLoad(const std::string& dbPath, const std::string& code)
-{
-    for (StatementKind kind : kAllKinds) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        const std::string sql = "SELECT * FROM " + vrn::platform::QuoteIdent(TableName(kind))
-            + " WHERE \"股票代码\" = ?1 ORDER BY CAST(\"日期\" AS INTEGER) DESC";
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
-        sqlite3_bind_text(stmt, 1, code.data(), static_cast<int>(code.size()), SQLITE_STATIC);
-        const int columns = sqlite3_column_count(stmt);
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            for (int c = 0; c < columns; ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-        sqlite3_finalize(stmt);
-        sqlite3_close_v2(db);
-    }
-}
-
 void LoadCompanyStatements(benchmark::State& state)
 {
     const bool wan = state.range(0) != 0;
@@ -58,7 +38,7 @@ void LoadCompanyStatements(benchmark::State& state)
         for (StatementKind k : kAllKinds)
             LoadStatement(k, folder, code, all, grids[static_cast<int>(k)], unit, button);
         const auto t1 = Clock::now();
-        BareLoad(db, code);
+        vrn::bench::BareStatements(db, code);
         const auto t2 = Clock::now();
         const double o = std::chrono::duration<double>(t1 - t0).count();
         ours += o;

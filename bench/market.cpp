@@ -1,5 +1,7 @@
 #include "market.h"
 
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -46,6 +48,25 @@ const std::vector<std::string>& SampleCodes()
         return out;
     }();
     return codes;
+}
+
+void BareStatements(const std::string& dbPath, const std::string& code)
+{
+    for (const char* table : {"balancesheet", "income", "cashflow"}) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        const std::string sql = std::string("SELECT * FROM ") + table
+            + " WHERE \"股票代码\" = ?1 ORDER BY CAST(\"日期\" AS INTEGER) DESC";
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, code.data(), static_cast<int>(code.size()), SQLITE_STATIC);
+        const int columns = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            for (int c = 0; c < columns; ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+        sqlite3_finalize(stmt);
+        sqlite3_close_v2(db);
+    }
 }
 
 double PeakRssMb()

@@ -386,7 +386,8 @@ void TformObject::changeEvent(QEvent* event)
     Guarded([&] {
         QWidget::changeEvent(event);
         if (event->type() == QEvent::WindowStateChange) {
-            if (Maximized())
+            // A hidden window gets its place when it is shown (setVisible).
+            if (Maximized() && isVisible())
                 ApplyMaximizedGeometry();
             DrawCaptionAndBorders();
         } else if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::FontChange) {
@@ -402,6 +403,16 @@ void TformObject::showEvent(QShowEvent* event)
             FormCreate();
         QWidget::showEvent(event);
     });
+}
+
+void TformObject::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    // Showing hands the native window the widget's own, normal geometry, so a window maximised
+    // before it was first shown takes its place only now; without a window manager nobody
+    // else would give it.
+    if (visible && isVisible() && Maximized())
+        ApplyMaximizedGeometry();
 }
 
 void TformObject::ApplyMaximizedGeometry()
@@ -425,7 +436,12 @@ void TformObject::SysCommand(int command)
         setWindowState(windowState() | Qt::WindowMinimized);
         break;
     case SC_MAXIMIZE: {
-        const QRect normal = normalGeometry_;
+        // From the normal state the current place is the one to restore: a window that has
+        // not been shown yet has had no move or resize events to record it.
+        const QRect normal
+            = windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)
+            ? normalGeometry_
+            : geometry();
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
         normalGeometry_ = normal;
         break;

@@ -92,6 +92,9 @@ public:
     // available area of the screen, restore, close.
     void SysCommand(int command);
 
+    // Also puts a window that was maximised while hidden onto the work area.
+    void setVisible(bool visible) override;
+
     // Test seam: the buttons' flags and how often the caption was composed and redrawn.
     TCaptionButtonState ButtonState() const;
     int CaptionRedrawCount() const { return redrawCount_; }

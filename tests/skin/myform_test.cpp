@@ -13,9 +13,17 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+
+// Readable rectangles in failure messages; found by argument-dependent lookup.
+void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << "(" << r.x() << ", " << r.y() << ") " << r.width() << " x " << r.height();
+}
 
 using vrn::platform::ColorToHex;
 using vrn::platform::TColor;
@@ -474,6 +482,45 @@ TEST_F(MyFormTest, WindowIsFramelessWithRoundedCorners)
     for (QPoint inside : {QPoint(1, 0), QPoint(0, 1), QPoint(2, 2), QPoint(298, 199), QPoint(150, 100)})
         EXPECT_TRUE(mask.contains(inside)) << inside.x() << ", " << inside.y();
     EXPECT_EQ(w->minimumSize(), QSize(200, 50));
+}
+
+// A window maximised during its creation, before it has a native window, covers the work area
+// once shown, with no window manager to do it; restoring then gives back its earlier place.
+TEST_F(MyFormTest, MaximisedBeforeTheFirstShowFillsTheWorkAreaOnceShown)
+{
+    const struct {
+        const char* what;
+        bool placed; // the program placed the window before maximising it
+        bool created; // FormCreate ran before the maximise
+    } cases[] = {
+        {"default place", false, true},
+        {"placed by the program", true, true},
+        {"creation left to the first show", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TformObject w;
+        if (c.created)
+            w.FormCreate();
+        if (c.placed)
+            w.setGeometry(70, 45, 420, 300);
+        const QRect normal = w.geometry();
+        w.SysCommand(SC_MAXIMIZE);
+        ASSERT_TRUE(w.isMaximized());
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        ExpectMaximisedGeometry(w);
+        EXPECT_EQ(w.ClientArea()->geometry(),
+            QRect(BorderWidth, CaptionHeight, w.width() - 2 * BorderWidth,
+                w.height() - CaptionHeight - BorderWidth));
+        ASSERT_NE(w.windowHandle(), nullptr);
+        EXPECT_EQ(w.windowHandle()->geometry(), w.geometry());
+
+        w.SysCommand(SC_RESTORE);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w.isMaximized());
+        EXPECT_EQ(w.geometry(), normal);
+    }
 }
 
 TEST_F(MyFormTest, FirstShowRunsTheCreationWhenNobodyDid)

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -50,7 +51,7 @@ TEST(PictureGenerator, IsReproducibleAndMatchesTheCarriedFiles)
 {
     const auto first = Generated();
     const auto second = Generated();
-    ASSERT_EQ(first.size(), 17u);
+    ASSERT_EQ(first.size(), 27u);
     EXPECT_EQ(first, second);
     for (const auto& [name, bytes] : first) {
         // The copy compiled into the programs and the committed file.
@@ -153,6 +154,43 @@ TEST(PictureGenerator, ProgramIconInTwoSizes)
         EXPECT_EQ(png.Height(), size);
         EXPECT_EQ(qAlpha(png.PixelRGBA(0, 0)), 0) << "rounded corner";
         EXPECT_EQ(qAlpha(png.PixelRGBA(size / 2, size / 2)), 255);
+    }
+}
+
+TEST(PictureGenerator, ToolbarPicturesAreDistinctIconsOnATransparentGround)
+{
+    const auto files = Generated();
+    std::vector<QByteArray> seen;
+    for (int i = 0; i < 10; ++i) {
+        const QString name = QStringLiteral("TOOLBAR%1.png").arg(i);
+        ASSERT_EQ(files.count(name), 1u) << name.toStdString();
+        const QByteArray& bytes = files.at(name);
+        const TPNGObject png = Png(bytes);
+        ASSERT_EQ(png.Width(), 63) << i;
+        ASSERT_EQ(png.Height(), 50) << i;
+        for (QPoint corner : {QPoint(0, 0), QPoint(62, 0), QPoint(0, 49), QPoint(62, 49)})
+            EXPECT_EQ(qAlpha(png.PixelRGBA(corner.x(), corner.y())), 0) << i;
+        // The drawing keeps clear of the edges, so the button never cuts it off, and it is an
+        // icon of a fair size rather than a speck.
+        int opaque = 0, left = 63, right = -1, top = 50, bottom = -1;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 63; ++x)
+                if (qAlpha(png.PixelRGBA(x, y)) >= 128) {
+                    ++opaque;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GT(opaque, 300) << i;
+        EXPECT_GE(left, 3) << i;
+        EXPECT_LE(right, 59) << i;
+        EXPECT_GE(top, 2) << i;
+        EXPECT_LE(bottom, 47) << i;
+        EXPECT_GE(right - left, 30) << i;
+        EXPECT_GE(bottom - top, 30) << i;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), bytes), 0) << i << " repeats another picture";
+        seen.push_back(bytes);
     }
 }
 

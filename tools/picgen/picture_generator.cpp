@@ -522,6 +522,417 @@ QByteArray Icon(int size)
 }
 
 // ---------------------------------------------------------------------------------------
+// Toolbar pictures: flat icons with a dark outline and a soft drop shadow, drawn for the
+// light blue panel behind the toolbar.
+
+using Shape = std::function<bool(double, double)>;
+
+constexpr int kToolbarWidth = 63;
+constexpr int kToolbarHeight = 50;
+
+const Rgb kInk{37, 64, 107};
+const Rgb kPaperTop{255, 255, 255};
+const Rgb kPaperBottom{224, 234, 247};
+const Rgb kTextLine{146, 170, 204};
+
+Shape Minus(Shape a, Shape b)
+{
+    return [=](double px, double py) { return a(px, py) && !b(px, py); };
+}
+
+Shape Either(Shape a, Shape b)
+{
+    return [=](double px, double py) { return a(px, py) || b(px, py); };
+}
+
+Shape Shifted(Shape s, double dx, double dy)
+{
+    return [=](double px, double py) { return s(px - dx, py - dy); };
+}
+
+Shape RoundBox(double left, double top, double right, double bottom, double radius)
+{
+    return [=](double px, double py) {
+        if (px < left || px >= right || py < top || py >= bottom)
+            return false;
+        const double x = std::clamp(px, left + radius, right - radius);
+        const double y = std::clamp(py, top + radius, bottom - radius);
+        return (px - x) * (px - x) + (py - y) * (py - y) <= radius * radius;
+    };
+}
+
+Shape Ellipse(double cx, double cy, double rx, double ry)
+{
+    return [=](double px, double py) {
+        const double x = (px - cx) / rx, y = (py - cy) / ry;
+        return x * x + y * y <= 1.0;
+    };
+}
+
+Shape Ring(double cx, double cy, double outer, double inner)
+{
+    return Minus(Disc(cx, cy, outer), Disc(cx, cy, inner));
+}
+
+using Points = std::vector<std::array<double, 2>>;
+
+// Even-odd rule, so concave outlines such as a star work too.
+Shape PolygonShape(Points pts)
+{
+    return [pts = std::move(pts)](double px, double py) {
+        bool inside = false;
+        for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+            const double xi = pts[i][0], yi = pts[i][1], xj = pts[j][0], yj = pts[j][1];
+            if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi)
+                inside = !inside;
+        }
+        return inside;
+    };
+}
+
+// The closed outline of a polygon, with round joins.
+Shape Outline(Points pts, double hw)
+{
+    return [pts = std::move(pts), hw](double px, double py) {
+        for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++)
+            if (Segment(pts[j][0], pts[j][1], pts[i][0], pts[i][1], hw)(px, py))
+                return true;
+        return false;
+    };
+}
+
+// The rectangle from a to b, half-width hw across the direction a to b.
+Points Band(double ax, double ay, double bx, double by, double hw)
+{
+    const double len = std::sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
+    const double nx = -(by - ay) / len * hw, ny = (bx - ax) / len * hw;
+    return {{ax + nx, ay + ny}, {bx + nx, by + ny}, {bx - nx, by - ny}, {ax - nx, ay - ny}};
+}
+
+// A five-pointed star, first point straight up; sines and cosines of the multiples of 36
+// degrees written out.
+Points Star(double cx, double cy, double outer, double inner)
+{
+    static const double unit[10][2] = {{0, -1}, {0.5877852523, -0.8090169944}, {0.9510565163, -0.3090169944},
+        {0.9510565163, 0.3090169944}, {0.5877852523, 0.8090169944}, {0, 1}, {-0.5877852523, 0.8090169944},
+        {-0.9510565163, 0.3090169944}, {-0.9510565163, -0.3090169944}, {-0.5877852523, -0.8090169944}};
+    Points pts;
+    for (int k = 0; k < 10; ++k) {
+        const double r = k % 2 == 0 ? outer : inner;
+        pts.push_back({cx + unit[k][0] * r, cy + unit[k][1] * r});
+    }
+    return pts;
+}
+
+class IconCanvas {
+public:
+    IconCanvas()
+        : layer_(kToolbarWidth, kToolbarHeight)
+    {
+    }
+
+    void Fill(const Shape& s, Rgb c, double alpha = 1.0) { layer_.Fill(s, c, alpha); }
+
+    // A vertical gradient from top (at y0) to bottom (at y1).
+    void Gradient(const Shape& s, Rgb top, Rgb bottom, double y0, double y1)
+    {
+        for (int y = 0; y < kToolbarHeight; ++y) {
+            const Rgb c = Mix(top, bottom, std::clamp((y + 0.5 - y0) / (y1 - y0), 0.0, 1.0));
+            for (int x = 0; x < kToolbarWidth; ++x) {
+                const double cov = Coverage(x, y, s);
+                if (cov > 0)
+                    layer_.Over(x, y, c, cov);
+            }
+        }
+    }
+
+    // A soft shadow below and right of a silhouette.
+    void Shadow(const Shape& s)
+    {
+        layer_.Fill(Shifted(s, 1.0, 1.5), Rgb{20, 40, 80}, 0.16);
+        layer_.Fill(Shifted(s, 1.5, 2.5), Rgb{20, 40, 80}, 0.10);
+    }
+
+    QByteArray Png() const { return EncodePng(kToolbarWidth, kToolbarHeight, layer_.Rgba()); }
+
+private:
+    Layer layer_;
+};
+
+// A sheet with a folded top-right corner and lines of text.
+void DrawDocument(IconCanvas& c, double left, double top, double right, double bottom, int lines)
+{
+    const double fold = 8;
+    const Points sheet
+        = {{left, top}, {right - fold, top}, {right, top + fold}, {right, bottom}, {left, bottom}};
+    c.Shadow(PolygonShape(sheet));
+    c.Gradient(PolygonShape(sheet), kPaperTop, kPaperBottom, top, bottom);
+    const Points corner = {{right - fold, top}, {right - fold, top + fold}, {right, top + fold}};
+    c.Fill(PolygonShape(corner), Rgb{196, 214, 238});
+    c.Fill(Outline(corner, 0.8), kInk);
+    c.Fill(Outline(sheet, 0.9), kInk);
+    for (int i = 0; i < lines; ++i) {
+        const double y = top + 11 + i * 6;
+        const double end = i == 0 ? right - fold - 2
+            : i == lines - 1      ? left + (right - left) * 0.55
+                                  : right - 5;
+        c.Fill(Segment(left + 5, y, end, y, 1.1), kTextLine);
+    }
+}
+
+// Two bars on a common base line, with an outline.
+void DrawBar(IconCanvas& c, double left, double right, double top, double base, Rgb light, Rgb dark)
+{
+    const Shape bar = RoundBox(left, top, right, base, 1.0);
+    c.Gradient(bar, light, dark, top, base);
+    c.Fill(Minus(bar, RoundBox(left + 1.5, top + 1.5, right - 1.5, base, 0.5)), kInk);
+}
+
+void DrawAxes(IconCanvas& c, double left, double top, double right, double base)
+{
+    c.Fill(Either(Segment(left, top, left, base, 1.2), Segment(left, base, right, base, 1.2)), kInk);
+}
+
+// Picture 0: typing a statement in, a sheet with a pencil.
+QByteArray ToolbarEntry()
+{
+    IconCanvas c;
+    DrawDocument(c, 12, 5, 37, 45, 5);
+    // The pencil lies from the top right down to its tip at the lower left.
+    const double bx = 52, by = 13, tx = 31, ty = 41;
+    const double len = std::sqrt((tx - bx) * (tx - bx) + (ty - by) * (ty - by));
+    const double ux = (tx - bx) / len, uy = (ty - by) / len;
+    const double hw = 4.2;
+    const auto at = [&](double d) { return std::array<double, 2>{bx + ux * d, by + uy * d}; };
+    const auto band
+        = [&](double from, double to) { return Band(at(from)[0], at(from)[1], at(to)[0], at(to)[1], hw); };
+    const double cone = len - 9;
+    const Points whole = [&] {
+        Points p = band(0, cone);
+        p.insert(p.begin() + 2, at(len));
+        return p;
+    }();
+    c.Shadow(PolygonShape(whole));
+    c.Fill(PolygonShape(band(0, 4.5)), Rgb{240, 130, 150});
+    c.Fill(PolygonShape(band(4.5, 7.5)), Rgb{190, 200, 214});
+    c.Fill(PolygonShape(band(7.5, cone)), Rgb{255, 196, 60});
+    // A darker stripe along the body gives it a facet.
+    const double nx = -uy, ny = ux;
+    c.Fill(PolygonShape(Band(at(7.5)[0] - nx * 2.1, at(7.5)[1] - ny * 2.1, at(cone)[0] - nx * 2.1,
+               at(cone)[1] - ny * 2.1, 2.1)),
+        Rgb{236, 150, 30});
+    const Points wood = {band(cone, cone)[0], at(len), band(cone, cone)[3]};
+    c.Fill(PolygonShape(wood), Rgb{246, 214, 170});
+    const double lead = len - 3.5;
+    const Points tip = {{at(lead)[0] + nx * hw * 3.5 / 9, at(lead)[1] + ny * hw * 3.5 / 9}, at(len),
+        {at(lead)[0] - nx * hw * 3.5 / 9, at(lead)[1] - ny * hw * 3.5 / 9}};
+    c.Fill(PolygonShape(tip), kInk);
+    c.Fill(Either(Outline(whole, 0.9),
+               Either(Segment(band(4.5, 4.5)[0][0], band(4.5, 4.5)[0][1], band(4.5, 4.5)[3][0],
+                          band(4.5, 4.5)[3][1], 0.6),
+                   Segment(band(cone, cone)[0][0], band(cone, cone)[0][1], band(cone, cone)[3][0],
+                       band(cone, cone)[3][1], 0.6))),
+        kInk);
+    return c.Png();
+}
+
+// Picture 1: importing statement files, a sheet with a green down arrow.
+QByteArray ToolbarImport()
+{
+    IconCanvas c;
+    DrawDocument(c, 12, 5, 37, 45, 5);
+    const double cx = 41, cy = 34, r = 10.5;
+    c.Shadow(Disc(cx, cy, r + 1.5));
+    c.Fill(Disc(cx, cy, r + 1.8), kWhite);
+    c.Gradient(Disc(cx, cy, r), Rgb{96, 200, 110}, Rgb{34, 146, 70}, cy - r, cy + r);
+    const Shape arrow = Either(Box(cx - 2.2, cy - 7, cx + 2.2, cy + 1),
+        PolygonShape({{cx - 6.5, cy}, {cx + 6.5, cy}, {cx, cy + 6.8}}));
+    c.Fill(arrow, kWhite);
+    c.Fill(Ring(cx, cy, r + 0.4, r - 1.0), Rgb{24, 110, 52});
+    return c.Png();
+}
+
+// Picture 2: managing companies, two office buildings.
+QByteArray ToolbarCompanies()
+{
+    IconCanvas c;
+    const double base = 44;
+    const Shape tall = RoundBox(14, 5, 32, base, 1.5), low = RoundBox(31, 17, 49, base, 1.5);
+    c.Shadow(Either(tall, low));
+    c.Gradient(tall, Rgb{110, 172, 240}, Rgb{44, 108, 200}, 5, base);
+    c.Fill(Minus(tall, RoundBox(15.8, 6.8, 30.2, base, 0.5)), kInk);
+    for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 2; ++col) {
+            const double x = 18 + col * 7, y = 10 + row * 6.5;
+            c.Fill(Box(x, y, x + 4, y + 4), Rgb{226, 240, 255});
+        }
+    c.Gradient(low, Rgb{110, 214, 196}, Rgb{32, 150, 138}, 17, base);
+    c.Fill(Minus(low, RoundBox(32.8, 18.8, 47.2, base, 0.5)), kInk);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col) {
+            const double x = 35 + col * 7, y = 22 + row * 6.5;
+            c.Fill(Box(x, y, x + 4, y + 4), Rgb{226, 250, 246});
+        }
+    c.Fill(RoundBox(37.5, 35, 42.5, base, 0.8), kInk);
+    c.Fill(Segment(9, base, 54, base, 1.2), kInk);
+    return c.Png();
+}
+
+// Picture 3: the guided template analysis, a magic wand with a star.
+QByteArray ToolbarGuide()
+{
+    IconCanvas c;
+    const Shape stick = PolygonShape(Band(13, 44, 34, 23, 2.6));
+    const Points star = Star(40, 16, 11, 4.6);
+    c.Shadow(Either(stick, PolygonShape(star)));
+    c.Fill(stick, kInk);
+    c.Fill(PolygonShape(Band(29.5, 27.5, 34, 23, 2.6)), kWhite);
+    c.Fill(Outline(Band(29.5, 27.5, 34, 23, 2.6), 0.7), kInk);
+    c.Gradient(PolygonShape(star), Rgb{255, 224, 90}, Rgb{248, 166, 32}, 5, 26);
+    c.Fill(Outline(star, 0.85), Rgb{176, 104, 16});
+    // Sparkles: small four-pointed stars.
+    const auto sparkle = [&](double x, double y, double r, Rgb col) {
+        const Points p = {{x, y - r}, {x + r * 0.28, y - r * 0.28}, {x + r, y}, {x + r * 0.28, y + r * 0.28},
+            {x, y + r}, {x - r * 0.28, y + r * 0.28}, {x - r, y}, {x - r * 0.28, y - r * 0.28}};
+        c.Fill(PolygonShape(p), col);
+    };
+    sparkle(21, 12, 5, Rgb{60, 140, 230});
+    sparkle(53, 31, 4.5, Rgb{60, 140, 230});
+    sparkle(48, 40, 3, Rgb{248, 166, 32});
+    c.Fill(Disc(25, 24, 1.5), Rgb{248, 166, 32});
+    return c.Png();
+}
+
+// Picture 4: the indicator, rising bars with a trend line.
+QByteArray ToolbarIndicator()
+{
+    IconCanvas c;
+    const double base = 43;
+    const double tops[] = {31, 25, 18, 11};
+    Shape bars = Box(0, 0, 0, 0);
+    for (int i = 0; i < 4; ++i)
+        bars = Either(bars, RoundBox(16 + i * 9, tops[i], 23 + i * 9, base, 1.0));
+    c.Shadow(bars);
+    for (int i = 0; i < 4; ++i)
+        DrawBar(c, 16 + i * 9, 23 + i * 9, tops[i], base, Rgb{120, 184, 246}, Rgb{40, 110, 206});
+    DrawAxes(c, 12, 6, 53, base);
+    Points line;
+    for (int i = 0; i < 4; ++i)
+        line.push_back({19.5 + i * 9, tops[i] - 5});
+    for (std::size_t i = 0; i + 1 < line.size(); ++i)
+        c.Fill(Segment(line[i][0], line[i][1], line[i + 1][0], line[i + 1][1], 1.3), Rgb{236, 96, 40});
+    for (const auto& p : line) {
+        c.Fill(Disc(p[0], p[1], 2.6), kWhite);
+        c.Fill(Ring(p[0], p[1], 2.6, 1.3), Rgb{236, 96, 40});
+    }
+    return c.Png();
+}
+
+// Picture 5: comparing companies, two groups of two bars.
+QByteArray ToolbarCompare()
+{
+    IconCanvas c;
+    const double base = 43;
+    const struct {
+        double left, top;
+        bool blue;
+    } bars[] = {{16, 14, true}, {23, 26, false}, {34, 29, true}, {41, 9, false}};
+    Shape all = Box(0, 0, 0, 0);
+    for (const auto& b : bars)
+        all = Either(all, RoundBox(b.left, b.top, b.left + 7, base, 1.0));
+    c.Shadow(all);
+    for (const auto& b : bars) {
+        if (b.blue)
+            DrawBar(c, b.left, b.left + 7, b.top, base, Rgb{120, 184, 246}, Rgb{40, 110, 206});
+        else
+            DrawBar(c, b.left, b.left + 7, b.top, base, Rgb{255, 200, 96}, Rgb{240, 128, 32});
+    }
+    DrawAxes(c, 12, 6, 53, base);
+    return c.Png();
+}
+
+// Picture 6: the statement scan, a magnifier over small bars.
+QByteArray ToolbarScan()
+{
+    IconCanvas c;
+    const double cx = 27, cy = 21, r = 14;
+    const Shape handle = PolygonShape(Band(cx + 10.5, cy + 10.5, cx + 22, cy + 22, 3.6));
+    c.Shadow(Either(Disc(cx, cy, r), handle));
+    c.Fill(Disc(cx, cy, r - 2.5), Rgb{214, 238, 255}, 0.92);
+    const double base = cy + 6;
+    const double tops[] = {cy + 1, cy - 5, cy - 1};
+    for (int i = 0; i < 3; ++i)
+        c.Fill(Box(cx - 7 + i * 5, tops[i], cx - 4 + i * 5, base), Rgb{60, 140, 230});
+    c.Fill(PolygonShape({{cx - 8.5, cy - 3}, {cx - 3, cy - 8.5}, {cx - 2, cy - 7.5}, {cx - 7.5, cy - 2}}),
+        kWhite, 0.85);
+    c.Fill(PolygonShape(Band(cx + 10, cy + 10, cx + 13.5, cy + 13.5, 2.2)), Rgb{120, 136, 160});
+    c.Gradient(handle, Rgb{72, 100, 150}, Rgb{30, 50, 90}, cy + 10, cy + 26);
+    c.Fill(Outline(Band(cx + 10.5, cy + 10.5, cx + 22, cy + 22, 3.6), 0.7), kInk);
+    c.Gradient(Ring(cx, cy, r, r - 3), Rgb{90, 130, 190}, Rgb{37, 64, 107}, cy - r, cy + r);
+    c.Fill(Ring(cx, cy, r + 0.3, r - 0.7), kInk);
+    return c.Png();
+}
+
+// Picture 7: the skin chooser, a painter's palette.
+QByteArray ToolbarSkin()
+{
+    IconCanvas c;
+    const double cx = 31, cy = 25;
+    const Shape notch = Disc(44.5, 36.5, 6.5);
+    const Shape hole = Disc(24, 34, 2.6);
+    const Shape palette = Minus(Minus(Ellipse(cx, cy, 21, 17), notch), hole);
+    const Shape inner = Minus(Ellipse(cx, cy, 19.3, 15.3), Either(Disc(44.5, 36.5, 8.2), Disc(24, 34, 4.3)));
+    c.Shadow(palette);
+    c.Gradient(palette, Rgb{252, 232, 192}, Rgb{228, 186, 126}, cy - 17, cy + 17);
+    c.Fill(Minus(palette, inner), Rgb{140, 92, 40});
+    const struct {
+        double x, y;
+        Rgb col;
+    } dots[] = {{19, 22, {232, 64, 56}}, {26, 14.5, {252, 196, 40}}, {36, 13.5, {68, 182, 86}},
+        {45, 20, {52, 126, 226}}, {36.5, 25, {156, 92, 210}}};
+    for (const auto& d : dots) {
+        c.Fill(Disc(d.x, d.y, 4.0), d.col);
+        c.Fill(Ring(d.x, d.y, 4.0, 3.1), Rgb{90, 60, 30}, 0.55);
+        c.Fill(Disc(d.x - 1.2, d.y - 1.2, 1.1), kWhite, 0.7);
+    }
+    return c.Png();
+}
+
+// Picture 8: the about box, an "i" in a blue disc.
+QByteArray ToolbarAbout()
+{
+    IconCanvas c;
+    const double cx = 31.5, cy = 25, r = 18;
+    c.Shadow(Disc(cx, cy, r));
+    c.Gradient(Disc(cx, cy, r), Rgb{96, 170, 244}, Rgb{30, 96, 196}, cy - r, cy + r);
+    c.Fill(Ring(cx, cy, r, r - 1.3), Rgb{24, 72, 150});
+    c.Fill(Disc(cx, cy - 9.5, 2.9), kWhite);
+    c.Fill(RoundBox(cx - 2.6, cy - 4, cx + 2.6, cy + 11, 1.2), kWhite);
+    return c.Png();
+}
+
+// Picture 9: leaving the program, a power symbol on a red disc.
+QByteArray ToolbarExit()
+{
+    IconCanvas c;
+    const double cx = 31.5, cy = 25, r = 18;
+    c.Shadow(Disc(cx, cy, r));
+    c.Gradient(Disc(cx, cy, r), Rgb{246, 108, 92}, Rgb{196, 40, 36}, cy - r, cy + r);
+    c.Fill(Ring(cx, cy, r, r - 1.3), Rgb{150, 28, 24});
+    const double gy = cy + 1.5, outer = 10.5, inner = 7.6;
+    // The ring opens at the top where the bar comes through: |dx| < 0.62 * -dy.
+    const Shape gap = [=](double px, double py) { return py < gy && std::abs(px - cx) < 0.62 * (gy - py); };
+    const double mid = (outer + inner) / 2, cap = (outer - inner) / 2;
+    // End points of the arc: the unit direction (0.62, -1) / |(0.62, -1)|.
+    const double ex = 0.62 / std::sqrt(1.3844), ey = -1.0 / std::sqrt(1.3844);
+    const Shape glyph = Either(Minus(Ring(cx, gy, outer, inner), gap),
+        Either(Either(Disc(cx + ex * mid, gy + ey * mid, cap), Disc(cx - ex * mid, gy + ey * mid, cap)),
+            Segment(cx, gy - 12.5, cx, gy - 3.5, 1.6)));
+    c.Fill(glyph, kWhite);
+    return c.Png();
+}
+
+// ---------------------------------------------------------------------------------------
 // PNG writing
 
 void Put32(QByteArray& out, std::uint32_t v)
@@ -681,6 +1092,12 @@ std::vector<Picture> GeneratePictures()
 
     out.push_back({QStringLiteral("MAINICON16.png"), Icon(16)});
     out.push_back({QStringLiteral("MAINICON32.png"), Icon(32)});
+
+    // Index = the picture's place in the toolbar's image list.
+    QByteArray (*const toolbar[])() = {ToolbarEntry, ToolbarImport, ToolbarCompanies, ToolbarGuide,
+        ToolbarIndicator, ToolbarCompare, ToolbarScan, ToolbarSkin, ToolbarAbout, ToolbarExit};
+    for (std::size_t i = 0; i < std::size(toolbar); ++i)
+        out.push_back({QStringLiteral("TOOLBAR%1.png").arg(i), toolbar[i]()});
     return out;
 }
 

@@ -6,9 +6,10 @@
 #include <vector>
 
 // The pictures the programs carry as resources: the three skin pictures, the twelve
-// caption-button pictures and the program icon. Everything is computed with integer
-// arithmetic and IEEE additions, multiplications, divisions and square roots only, and
-// written by our own encoders, so the same source gives the same bytes on every machine.
+// caption-button pictures, the program icon and the ten toolbar pictures (TOOLBAR0 to
+// TOOLBAR9, 63 x 50 on a transparent ground, numbered as the toolbar's image list). Everything is computed
+// with integer arithmetic and IEEE additions, multiplications, divisions and square roots only, and written
+// by our own encoders, so the same source gives the same bytes on every machine.
 namespace vrn::picgen {
 
 struct Picture {

@@ -1,5 +1,7 @@
 #include "platform/db/sqlite_database.h"
 
+#include "platform/text/text.h"
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -209,6 +211,18 @@ TSQLiteTable TSQLiteDatabase::GetTable(std::string_view sql, std::span<const Sql
             table.nulls_.reserve(static_cast<std::size_t>(cols) * 64);
         }
         for (int c = 0; c < cols; ++c) {
+            if (sqlite3_column_type(s, c) == SQLITE_FLOAT) {
+                // SQLite's own text keeps 15 digits; the shortest exact form reads back as the
+                // same double, so an unchanged statement saved again stores the same values.
+                // A point (or exponent) keeps it a floating point value when it is saved again.
+                std::string number = FormatShortest(sqlite3_column_double(s, c));
+                if (number.find_first_not_of("-0123456789") == std::string::npos)
+                    number += ".0";
+                table.text_.append(number);
+                table.nulls_.push_back(false);
+                table.offsets_.push_back(static_cast<std::uint32_t>(table.text_.size()));
+                continue;
+            }
             const unsigned char* text = sqlite3_column_text(s, c);
             if (text == nullptr) {
                 // NULL, or a failed conversion, or an empty BLOB (which reads as "").

@@ -109,6 +109,9 @@ void TStringGrid::SetCells(int col, int row, const QString& text)
     if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_)
         return;
     cols_[static_cast<size_t>(col)][static_cast<size_t>(row)] = text;
+    // The open editor shows the new text, so that a later commit does not write the old back.
+    if (editorOpen_ && col == editCol_ && row == editRow_ && editor_)
+        editor_->setText(cols_[static_cast<size_t>(col)][static_cast<size_t>(row)]);
     scheduleRepaint();
 }
 
@@ -117,6 +120,9 @@ void TStringGrid::SetCells(int col, int row, QString&& text)
     if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_)
         return;
     cols_[static_cast<size_t>(col)][static_cast<size_t>(row)] = std::move(text);
+    // The open editor shows the new text, so that a later commit does not write the old back.
+    if (editorOpen_ && col == editCol_ && row == editRow_ && editor_)
+        editor_->setText(cols_[static_cast<size_t>(col)][static_cast<size_t>(row)]);
     scheduleRepaint();
 }
 

@@ -2,8 +2,10 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -13,6 +15,7 @@
 #include <QVBoxLayout>
 #include <charconv>
 
+#include "platform/gfx/resources.h"
 #include "platform/ini/ini_file.h"
 #include "platform/sys/program_folder.h"
 #include "platform/sys/system.h"
@@ -25,6 +28,7 @@
 #include "workbench/statements/statement_drawing.h"
 #include "workbench/statements/statement_grid.h"
 #include "workbench/statements/statement_loader.h"
+#include "workbench/statements/statement_writer.h"
 
 using vrn::platform::Guarded;
 using vrn::platform::SqlValue;
@@ -141,24 +145,38 @@ void Tfrm_main::buildControls()
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setFixedHeight(56);
     ToolBar1->setStyleSheet(QStringLiteral("QToolBar { border: 0; background: transparent; }"));
+    // Hint and picture of each button, left to right (ImageList_toolbar_normal, 63 x 50).
     const struct {
         const char* name;
         const char* hint;
-    } buttons[] = {{"tb_input", "财报数据导入"}, {"tb_how", "财报数据录入"}, {"tb_stock", "企业管理"},
-        {"tb_guide", "向导模板分析"}, {"tb_model", "专项指标分析"}, {"tb_compare", "企业对比分析"},
-        {"tb_scan", "财报智能扫描"}, {"tb_skin", "主题皮肤"}, {"tb_web", "关于"}, {"tb_exit", "关闭退出"}};
+        int picture;
+    } buttons[] = {{"tb_input", "财报数据导入", 1}, {"tb_how", "财报数据录入", 0},
+        {"tb_stock", "企业管理", 2}, {"tb_guide", "向导模板分析", 3}, {"tb_model", "专项指标分析", 4},
+        {"tb_compare", "企业对比分析", 5}, {"tb_scan", "财报智能扫描", 6}, {"tb_skin", "主题皮肤", 7},
+        {"tb_web", "关于", 8}, {"tb_exit", "关闭退出", 9}};
     for (const auto& b : buttons) {
         auto* button = new QToolButton(ToolBar1);
-        button->setObjectName(QString::fromLatin1(b.name));
+        const QString name = QString::fromLatin1(b.name);
+        button->setObjectName(name);
         button->setToolTip(q(b.hint));
-        button->setText(q(b.hint));
+        QPixmap picture;
+        const QString resource = QStringLiteral("TOOLBAR") + QString::number(b.picture);
+        if (vrn::platform::ResourceExists(resource))
+            picture.loadFromData(vrn::platform::LoadResource(resource), "PNG");
+        if (picture.isNull()) {
+            button->setText(q(b.hint));
+        } else {
+            button->setIcon(QIcon(picture));
+            button->setIconSize(QSize(63, 50));
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
         button->setFixedSize(70, 56);
         button->setCursor(Qt::PointingHandCursor);
         button->setAutoRaise(true);
         QAction* action = ToolBar1->addWidget(button);
-        if (QString::fromLatin1(b.name) == QStringLiteral("tb_scan"))
-            action->setVisible(false);
-        if (QString::fromLatin1(b.name) == QStringLiteral("tb_exit"))
+        if (name == QStringLiteral("tb_scan"))
+            action->setVisible(false); // never shown
+        if (name == QStringLiteral("tb_exit"))
             tb_exit = button;
     }
     connect(tb_exit, &QToolButton::clicked, this, [this] { Guarded([this] { tb_exitClick(); }); });
@@ -282,6 +300,9 @@ void Tfrm_main::buildControls()
         g->SetFixedRows(1);
         g->SetDefaultRowHeight(22);
         g->SetColWidths(0, 180);
+        // Browse mode's options; edit mode swaps whole-row selection for cell editing.
+        g->SetRowSelect(true);
+        g->SetColSizing(true);
     }
     btn_edit_balancesheet = new QPushButton(q("修改资产负债表"));
     btn_edit_balancesheet->setObjectName(QStringLiteral("btn_edit_balancesheet"));
@@ -309,13 +330,23 @@ void Tfrm_main::buildControls()
     RzLabel1->setFont(brand);
     RzLabel1->setStyleSheet(QStringLiteral("color: red; background: transparent;"));
     RzLabel1->move(3, 4);
-    L_ad1 = new QLabel(Panel_bottom);
-    L_ad1->setObjectName(QStringLiteral("L_ad1"));
-    L_ad1->move(120, 7);
-    L_ad2 = new QLabel(Panel_bottom);
-    L_ad2->setObjectName(QStringLiteral("L_ad2"));
-    L_ad2->move(120, 7);
-    L_ad2->hide();
+    // The two advertisement labels: the shown one at top 6, the other parked below the strip,
+    // each holding its target as its hint text and right-aligned 10 pixels from the edge.
+    const auto adLabel = [this](const char* name, const QString& caption, const QString& target, int top) {
+        auto* label = new QLabel(caption, Panel_bottom);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setProperty("hint", target);
+        label->setCursor(Qt::PointingHandCursor);
+        label->setStyleSheet(QStringLiteral("color: #808080; background: transparent;"));
+        label->adjustSize();
+        label->move(0, top);
+        return label;
+    };
+    const QString http = QString::fromStdString(DefaultInterfaceHttp());
+    const QString other = QString::fromStdString(OtherProductHttp());
+    L_ad1 = adLabel("L_ad1", q("“Vorlen”软件网站：") + http, http, 6);
+    L_ad2 = adLabel("L_ad2", q("“Tarnell”软件官方网站：") + other, other, 31);
+    Panel_bottom->installEventFilter(this);
     outer->addWidget(Panel_bottom);
 
     Timer_ad = new QTimer(this);
@@ -346,6 +377,20 @@ void Tfrm_main::buildControls()
     vrn_data_dw->OnChange = [this] { vrn_data_dwChange(); };
     connect(RzButton1, &QPushButton::clicked, this, [this] { Guarded([this] { RzButton1Click(); }); });
     connect(RzButton2, &QPushButton::clicked, this, [this] { Guarded([this] { RzButton2Click(); }); });
+    connect(btn_edit_balancesheet, &QPushButton::clicked, this,
+        [this] { Guarded([this] { btn_edit_balancesheetClick(); }); });
+    connect(btn_edit_income, &QPushButton::clicked, this,
+        [this] { Guarded([this] { btn_edit_incomeClick(); }); });
+    connect(btn_edit_cashflow, &QPushButton::clicked, this,
+        [this] { Guarded([this] { btn_edit_cashflowClick(); }); });
+}
+
+bool Tfrm_main::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Panel_bottom && event->type() == QEvent::Resize)
+        for (QLabel* label : {L_ad1, L_ad2})
+            label->move(Panel_bottom->width() - 10 - label->width(), label->y());
+    return TformObject::eventFilter(watched, event);
 }
 
 void Tfrm_main::FormCreate()
@@ -462,28 +507,19 @@ void Tfrm_main::LoadCompanyList()
         vrn::platform::TSQLiteDatabase db(vrn::statements::DatabasePath(AppPath));
         const std::string group = vrn::platform::Trim(vrn_stockgroup->Text().toStdString());
         // Each table's covering index yields its distinct pairs already grouped.
-        static const std::string all = [] {
+        static const auto companyQuery = [](const char* where) {
             std::string sql;
             for (StatementKind k : vrn::statements::kAllKinds) {
                 if (!sql.empty())
                     sql += " UNION ";
                 sql += "SELECT \"股票代码\", \"股票名称\" FROM "
-                    + vrn::platform::QuoteIdent(vrn::statements::TableName(k))
+                    + vrn::platform::QuoteIdent(vrn::statements::TableName(k)) + where
                     + " GROUP BY \"股票代码\", \"股票名称\"";
             }
             return sql;
-        }();
-        static const std::string ofGroup = [] {
-            std::string sql;
-            for (StatementKind k : vrn::statements::kAllKinds) {
-                if (!sql.empty())
-                    sql += " UNION ";
-                sql += "SELECT \"股票代码\", \"股票名称\" FROM "
-                    + vrn::platform::QuoteIdent(vrn::statements::TableName(k))
-                    + " WHERE \"分组\" = ?1 GROUP BY \"股票代码\", \"股票名称\"";
-            }
-            return sql;
-        }();
+        };
+        static const std::string all = companyQuery("");
+        static const std::string ofGroup = companyQuery(" WHERE \"分组\" = ?1");
         vrn::platform::TSQLiteTable table
             = group == "全部" ? db.GetTable(all) : db.GetTable(ofGroup, {SqlValue(group)});
         vrn::statements::GridUpdateScope scope(*sg_stock);
@@ -537,6 +573,9 @@ void Tfrm_main::vrn_data_typeChange()
 
 void Tfrm_main::vrn_data_dwChange()
 {
+    // Edited grids hold yuan; the box is disabled then, and a change by program keeps "元".
+    if (anyGridInEditMode())
+        vrn_data_dw->SetItemIndex(0);
     OptionDataDw = std::to_string(vrn_data_dw->ItemIndex());
     LoadCompanyStatements();
     Chart1->RemoveAllSeries();
@@ -605,4 +644,312 @@ void Tfrm_main::LoadCashflow(
 {
     vrn::statements::LoadStatement(
         StatementKind::Cashflow, AppPath, code, reportType, grid, unit, *btn_edit_cashflow);
+}
+
+vrn::platform::TSQLiteDatabase& Tfrm_main::requireDb()
+{
+    if (!Db)
+        throw std::logic_error("No database connection is open");
+    return *Db;
+}
+
+void Tfrm_main::InsertBalanceSheetColumn(TStringGrid& grid, int column, const std::string& code,
+    const std::string& name, const std::string& period, const std::string& group)
+{
+    vrn::statements::InsertStatementColumn(
+        StatementKind::BalanceSheet, requireDb(), grid, column, code, name, period, group);
+}
+
+void Tfrm_main::InsertIncomeColumn(TStringGrid& grid, int column, const std::string& code,
+    const std::string& name, const std::string& period, const std::string& group)
+{
+    vrn::statements::InsertStatementColumn(
+        StatementKind::Income, requireDb(), grid, column, code, name, period, group);
+}
+
+void Tfrm_main::InsertCashflowColumn(TStringGrid& grid, int column, const std::string& code,
+    const std::string& name, const std::string& period, const std::string& group)
+{
+    vrn::statements::InsertStatementColumn(
+        StatementKind::Cashflow, requireDb(), grid, column, code, name, period, group);
+}
+
+// --- Edit mode and saving ---------------------------------------------------------------
+
+namespace {
+
+const char* const kEditModeCaption = "返回浏览模式";
+
+struct EditTexts {
+    const char* browseCaption;
+    const char* question;
+    const char* notice;
+};
+
+const EditTexts& editTexts(StatementKind kind)
+{
+    static const EditTexts texts[] = {
+        {"修改资产负债表", "确定要用修改后资产负债表数据覆盖原有数据？", "资产负债表修改成功！"},
+        {"修改利润表", "确定要用修改后利润表数据覆盖原有数据？", "利润表修改成功！"},
+        {"修改现金流量表", "确定要用修改后现金流量表数据覆盖原有数据？", "现金流量表修改成功！"},
+    };
+    return texts[static_cast<size_t>(kind)];
+}
+
+// The report type that a report date's month (its 5th and 6th characters) stands for; any
+// other month is stored as itself.
+std::string ReportTypeOfDate(const std::string& date)
+{
+    const std::string month = QString::fromUtf8(date.data(), static_cast<qsizetype>(date.size()))
+                                  .mid(4, 2)
+                                  .toUtf8()
+                                  .toStdString();
+    if (month == "03")
+        return "一季报";
+    if (month == "06")
+        return "半年报";
+    if (month == "09")
+        return "三季报";
+    if (month == "12")
+        return "年报";
+    return month;
+}
+
+std::string field(const vrn::platform::TSQLiteTable& table, std::string_view name)
+{
+    return std::string(table.FieldByName(name));
+}
+
+} // namespace
+
+void Tfrm_main::btn_edit_balancesheetClick()
+{
+    editButtonClick(StatementKind::BalanceSheet);
+}
+
+void Tfrm_main::btn_edit_incomeClick()
+{
+    editButtonClick(StatementKind::Income);
+}
+
+void Tfrm_main::btn_edit_cashflowClick()
+{
+    editButtonClick(StatementKind::Cashflow);
+}
+
+void Tfrm_main::SaveBalanceSheetEdits()
+{
+    saveEdits(StatementKind::BalanceSheet);
+}
+
+void Tfrm_main::SaveIncomeEdits()
+{
+    saveEdits(StatementKind::Income);
+}
+
+void Tfrm_main::SaveCashflowEdits()
+{
+    saveEdits(StatementKind::Cashflow);
+}
+
+TStringGrid& Tfrm_main::statementGrid(StatementKind kind) const
+{
+    switch (kind) {
+    case StatementKind::BalanceSheet:
+        return *sg_balancesheet;
+    case StatementKind::Income:
+        return *sg_income;
+    case StatementKind::Cashflow:
+        return *sg_cashflow;
+    }
+    throw std::invalid_argument("unknown statement kind");
+}
+
+QPushButton& Tfrm_main::editButton(StatementKind kind) const
+{
+    switch (kind) {
+    case StatementKind::BalanceSheet:
+        return *btn_edit_balancesheet;
+    case StatementKind::Income:
+        return *btn_edit_income;
+    case StatementKind::Cashflow:
+        return *btn_edit_cashflow;
+    }
+    throw std::invalid_argument("unknown statement kind");
+}
+
+bool Tfrm_main::inEditMode(StatementKind kind) const
+{
+    return editButton(kind).text() == q(kEditModeCaption);
+}
+
+bool Tfrm_main::anyGridInEditMode() const
+{
+    for (StatementKind k : vrn::statements::kAllKinds)
+        if (inEditMode(k))
+            return true;
+    return false;
+}
+
+void Tfrm_main::editButtonClick(StatementKind kind)
+{
+    if (editButton(kind).text() == q(editTexts(kind).browseCaption)) {
+        enterEditMode(kind);
+        return;
+    }
+    switch (kind) {
+    case StatementKind::BalanceSheet:
+        SaveBalanceSheetEdits();
+        break;
+    case StatementKind::Income:
+        SaveIncomeEdits();
+        break;
+    case StatementKind::Cashflow:
+        SaveCashflowEdits();
+        break;
+    }
+}
+
+void Tfrm_main::enterEditMode(StatementKind kind)
+{
+    // The grid must hold the stored values, never ten-thousands with two decimals.
+    vrn_data_dw->SetItemIndex(0);
+    vrn_data_dwChange();
+
+    TStringGrid& grid = statementGrid(kind);
+    QFont font(QStringLiteral("微软雅黑"));
+    font.setPixelSize(12);
+    grid.setFont(font);
+    QPalette palette = grid.palette();
+    palette.setColor(QPalette::Text, QColor(0x00, 0x40, 0x80));
+    grid.setPalette(palette);
+    grid.SetFixedColor(vrn::platform::ColorToQColor(vrn::platform::clSilver));
+    grid.SetDefaultDrawing(true);
+    rz_edithint->show();
+    editButton(kind).setText(q(kEditModeCaption));
+    grid.SetRowSelect(false);
+    grid.SetAlwaysShowEditor(false);
+    grid.SetColSizing(true);
+    grid.SetEditing(true);
+    // A save stores the cells as yuan, so the unit stays "元" while any grid is edited.
+    vrn_data_dw->setEnabled(false);
+}
+
+void Tfrm_main::leaveEditMode(StatementKind kind)
+{
+    TStringGrid& grid = statementGrid(kind);
+    grid.SetDefaultDrawing(false);
+    rz_edithint->hide();
+    editButton(kind).setText(q(editTexts(kind).browseCaption));
+    grid.SetEditing(false);
+    grid.SetAlwaysShowEditor(false);
+    grid.SetColSizing(true);
+    grid.SetRowSelect(true);
+    vrn_data_dw->setEnabled(!anyGridInEditMode());
+}
+
+void Tfrm_main::saveEdits(StatementKind kind)
+{
+    TStringGrid& grid = statementGrid(kind);
+    // A cell still open in the editor counts as typed.
+    grid.HideEditor();
+    const std::string code = sg_stock->Cells(1, sg_stock->Row()).toStdString();
+    if (vrn::platform::TrimView(code).empty())
+        return;
+    const EditTexts& texts = editTexts(kind);
+    const int answer = vrn::platform::MessageBox(nullptr, q(texts.question), q("保存确认"),
+        vrn::platform::MB_YESNOCANCEL | vrn::platform::MB_ICONQUESTION | vrn::platform::MB_SYSTEMMODAL);
+    if (answer == vrn::platform::IDNO) {
+        leaveEditMode(kind);
+        const QString type = vrn_data_type->Text();
+        const QString unit = vrn_data_dw->Text();
+        switch (kind) {
+        case StatementKind::BalanceSheet:
+            LoadBalanceSheet(code, type, grid, unit);
+            break;
+        case StatementKind::Income:
+            LoadIncome(code, type, grid, unit);
+            break;
+        case StatementKind::Cashflow:
+            LoadCashflow(code, type, grid, unit);
+            break;
+        }
+        return;
+    }
+    if (answer != vrn::platform::IDYES)
+        return;
+    replaceStoredRows(kind, code);
+    leaveEditMode(kind);
+    vrn::platform::MessageBox(nullptr, q(texts.notice), q(vrn::statements::kNoticeCaption),
+        vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
+}
+
+// Every date column shown is replaced in one transaction: a failure at any step (a bad cell,
+// a refused statement, a locked or read-only file) rolls all of it back, so no stored row is
+// lost and the user can mend the cell and save again.
+void Tfrm_main::replaceStoredRows(StatementKind kind, const std::string& code)
+{
+    using vrn::platform::QuoteIdent;
+    const auto keys = vrn::statements::KeyColumns();
+    const std::string codeColumn = QuoteIdent(keys[vrn::statements::kKeyCode]);
+    const auto keysOfDate = [&](StatementKind k) {
+        return "SELECT " + QuoteIdent(keys[vrn::statements::kKeyName]) + ", "
+            + QuoteIdent(keys[vrn::statements::kKeyPeriod]) + ", "
+            + QuoteIdent(keys[vrn::statements::kKeyGroup]) + " FROM "
+            + QuoteIdent(vrn::statements::TableName(k)) + " WHERE " + codeColumn + " = ?1 AND "
+            + QuoteIdent(keys[vrn::statements::kKeyDate]) + " = ?2 LIMIT 1";
+    };
+    const auto groupOfCompany = [&](StatementKind k) {
+        return "SELECT " + QuoteIdent(keys[vrn::statements::kKeyGroup]) + " FROM "
+            + QuoteIdent(vrn::statements::TableName(k)) + " WHERE " + codeColumn + " = ?1 LIMIT 1";
+    };
+
+    TStringGrid& grid = statementGrid(kind);
+    // Closes the connection however the save ends, after the transaction has been undone.
+    struct CloseDb {
+        std::unique_ptr<vrn::platform::TSQLiteDatabase>& db;
+        ~CloseDb() { db.reset(); }
+    } closeDb{Db};
+    Db = std::make_unique<vrn::platform::TSQLiteDatabase>(vrn::statements::DatabasePath(AppPath));
+    vrn::platform::TSQLiteTransaction transaction(*Db);
+    for (int c = vrn::statements::kFirstDateColumn; c < grid.ColCount(); ++c) {
+        const std::string date = vrn::platform::Trim(grid.Cells(c, 0).toStdString());
+        std::string name;
+        std::string period;
+        std::string group;
+        const vrn::platform::TSQLiteTable stored
+            = Db->GetTable(keysOfDate(kind), {SqlValue(code), SqlValue(date)});
+        if (!stored.Eof()) {
+            name = field(stored, keys[vrn::statements::kKeyName]);
+            period = field(stored, keys[vrn::statements::kKeyPeriod]);
+            group = field(stored, keys[vrn::statements::kKeyGroup]);
+        } else {
+            // The row went away from outside since the load: rebuild its keys from what the
+            // workbench knows of the company.
+            name = sg_stock->Cells(0, sg_stock->Row()).toStdString();
+            period = ReportTypeOfDate(date);
+            StatementKind order[]
+                = {kind, StatementKind::BalanceSheet, StatementKind::Income, StatementKind::Cashflow};
+            for (StatementKind k : order) {
+                const vrn::platform::TSQLiteTable other = Db->GetTable(groupOfCompany(k), {SqlValue(code)});
+                if (!other.Eof()) {
+                    group = field(other, keys[vrn::statements::kKeyGroup]);
+                    break;
+                }
+            }
+        }
+        vrn::statements::DeleteStatementRow(kind, *Db, code, date);
+        switch (kind) {
+        case StatementKind::BalanceSheet:
+            InsertBalanceSheetColumn(grid, c, code, name, period, group);
+            break;
+        case StatementKind::Income:
+            InsertIncomeColumn(grid, c, code, name, period, group);
+            break;
+        case StatementKind::Cashflow:
+            InsertCashflowColumn(grid, c, code, name, period, group);
+            break;
+        }
+    }
+    transaction.Commit();
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/string_grid.h"
 #include "skin/myform.h"
+#include "workbench/statements/statement_tables.h"
 
 class QLabel;
 class QPushButton;
@@ -40,6 +41,9 @@ public:
     void vrn_data_dwChange();
     void RzButton1Click();
     void RzButton2Click();
+    void btn_edit_balancesheetClick();
+    void btn_edit_incomeClick();
+    void btn_edit_cashflowClick();
 
     // Operations used by the other windows.
     void LayoutBalanceSheetGrid(vrn::platform::TStringGrid& grid);
@@ -55,6 +59,20 @@ public:
     void LoadCashflow(const std::string& code, const QString& reportType, vrn::platform::TStringGrid& grid,
         const QString& unit);
     void RebuildChart();
+
+    // Edit mode: each writes its grid back after the save question; called only while the
+    // grid is in edit mode.
+    void SaveBalanceSheetEdits();
+    void SaveIncomeEdits();
+    void SaveCashflowEdits();
+
+    // Writers: store one value column of a statement grid through the connection in Db.
+    void InsertBalanceSheetColumn(vrn::platform::TStringGrid& grid, int column, const std::string& code,
+        const std::string& name, const std::string& period, const std::string& group);
+    void InsertIncomeColumn(vrn::platform::TStringGrid& grid, int column, const std::string& code,
+        const std::string& name, const std::string& period, const std::string& group);
+    void InsertCashflowColumn(vrn::platform::TStringGrid& grid, int column, const std::string& code,
+        const std::string& name, const std::string& period, const std::string& group);
 
     // Controls.
     QToolBar* ToolBar1 = nullptr;
@@ -101,12 +119,25 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void InitMainWindow();
     bool CheckSingleInstance();
     void ApplySkinColors();
     void buildControls();
+    vrn::platform::TSQLiteDatabase& requireDb();
+
+    // Edit mode of the statement grids; the edit button's caption is the mode.
+    vrn::platform::TStringGrid& statementGrid(vrn::statements::StatementKind kind) const;
+    QPushButton& editButton(vrn::statements::StatementKind kind) const;
+    bool inEditMode(vrn::statements::StatementKind kind) const;
+    bool anyGridInEditMode() const;
+    void editButtonClick(vrn::statements::StatementKind kind);
+    void enterEditMode(vrn::statements::StatementKind kind);
+    void leaveEditMode(vrn::statements::StatementKind kind);
+    void saveEdits(vrn::statements::StatementKind kind);
+    void replaceStoredRows(vrn::statements::StatementKind kind, const std::string& code);
 
     bool shown_ = false;
 };

@@ -38,6 +38,11 @@ std::string DefaultInterfaceAuthor()
     return VRN_DEFAULT_AUTHOR;
 }
 
+std::string OtherProductHttp()
+{
+    return VRN_OTHER_PRODUCT_HTTP;
+}
+
 std::string GetAppPath()
 {
     return vrn::platform::FolderOfFile(vrn::platform::ExecutablePath());

@@ -35,6 +35,8 @@ std::string DefaultInterfaceEmail();
 std::string DefaultInterfaceHttp();
 std::string DefaultInterfaceHttpDoc();
 std::string DefaultInterfaceAuthor();
+// Web address of the maker's other product (the status strip's second designed entry).
+std::string OtherProductHttp();
 
 inline constexpr const char* kSettingsFileName = "vrn.ini";
 inline constexpr const char* kOptionsFileName = "vrn_custom.ini";

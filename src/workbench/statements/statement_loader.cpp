@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/db/sqlite_database.h"
+#include "platform/text/errors.h"
 #include "platform/text/text.h"
 #include "platform/ui/string_grid.h"
 #include "workbench/statements/database_file.h"
@@ -59,6 +60,13 @@ void LoadStatement(StatementKind kind, const std::string& appPath, const std::st
         return;
     CheckDatabaseFile(appPath);
 
+    // In ten-thousands the values are converted while they are written, in the order the
+    // conversion would visit them afterwards (column by column, top down). After a cell that
+    // is no number the rest is written as read, so that a failure leaves the grid exactly as
+    // converting the filled grid would: the cells before it converted, the rest in yuan.
+    const bool tenThousands = unit != QString::fromUtf8(kUnitYuan);
+    std::optional<vrn::platform::EConvertError> failure;
+    int failedColumn = -1;
     {
         TSQLiteDatabase db(DatabasePath(appPath));
         const std::string type = vrn::platform::Trim(reportType.toUtf8().toStdString());
@@ -79,7 +87,18 @@ void LoadStatement(StatementKind kind, const std::string& appPath, const std::st
             for (size_t i = 0; i < rows.size(); ++i) {
                 if (fields[i] < 0)
                     fields[i] = table.FieldIndex(grid.Cells(kLabelColumn, rows[i]).toUtf8().toStdString());
-                grid.SetCells(col, rows[i], toQString(table.FieldAsString(fields[i])));
+                const std::string_view text = table.FieldAsString(fields[i]);
+                if (tenThousands && !failure && !vrn::platform::IsEmptyValueText(text)) {
+                    if (const std::optional<std::string> converted = TryTenThousandsText(text)) {
+                        grid.SetCells(col, rows[i],
+                            QString::fromLatin1(
+                                converted->data(), static_cast<qsizetype>(converted->size())));
+                        continue;
+                    }
+                    failure.emplace("'" + std::string(text) + "' is not a valid floating point value");
+                    failedColumn = col;
+                }
+                grid.SetCells(col, rows[i], toQString(text));
             }
             table.Next();
             ++col;
@@ -88,21 +107,34 @@ void LoadStatement(StatementKind kind, const std::string& appPath, const std::st
 
     editButton.setEnabled(grid.ColCount() > kFirstDateColumn);
 
-    if (unit == QString::fromUtf8(kUnitYuan)) {
-        for (int c = kFirstDateColumn; c < grid.ColCount(); ++c)
-            grid.SetColWidths(c, kYuanColumnWidth);
-        return;
-    }
-    ConvertToTenThousands(grid);
+    const int lastWidthColumn = failure ? failedColumn : grid.ColCount() - 1;
+    for (int c = kFirstDateColumn; c <= lastWidthColumn; ++c)
+        grid.SetColWidths(c, tenThousands ? kTenThousandColumnWidth : kYuanColumnWidth);
+    if (failure)
+        throw *failure;
 }
 
-std::string TenThousandsText(std::string_view text)
+std::string TenThousandsText(const vrn::platform::Decimal& value);
+
+std::optional<std::string> TryTenThousandsText(std::string_view text)
 {
     const std::optional<vrn::platform::Decimal> value
         = vrn::platform::ParseDecimal(vrn::platform::TrimView(text));
     if (!value)
-        vrn::platform::StrToFloat(text); // throws the run-time library's conversion error
-    if (const auto* i = std::get_if<std::int64_t>(&*value)) {
+        return std::nullopt;
+    return TenThousandsText(*value);
+}
+
+std::string TenThousandsText(std::string_view text)
+{
+    if (std::optional<std::string> converted = TryTenThousandsText(text))
+        return std::move(*converted);
+    throw vrn::platform::EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+}
+
+std::string TenThousandsText(const vrn::platform::Decimal& value)
+{
+    if (const auto* i = std::get_if<std::int64_t>(&value)) {
         // Below 10^15 the quotient's shortest decimal form is exactly i / 10000, so rounding
         // it at two decimals is rounding i at hundreds: integer arithmetic gives the same text
         // as the general path, many times faster.
@@ -119,41 +151,7 @@ std::string TenThousandsText(std::string_view text)
         }
         return vrn::platform::FormatFixed2(static_cast<double>(*i) / 10000.0);
     }
-    return vrn::platform::FormatFixed2(std::get<double>(*value) / 10000.0);
-}
-
-void ConvertToTenThousands(TStringGrid& grid)
-{
-    GridUpdateScope scope(grid);
-    char ascii[64];
-    for (int c = kFirstDateColumn; c < grid.ColCount(); ++c) {
-        grid.SetColWidths(c, kTenThousandColumnWidth);
-        for (int r = 1; r < grid.RowCount(); ++r) {
-            const QString& cell = grid.Cells(c, r);
-            if (cell.isEmpty())
-                continue;
-            // Numbers are short ASCII texts: read them without a conversion allocation.
-            std::string_view text;
-            QByteArray utf8;
-            bool isAscii = cell.size() <= qsizetype(sizeof ascii);
-            for (qsizetype k = 0; isAscii && k < cell.size(); ++k) {
-                const char16_t ch = cell[k].unicode();
-                isAscii = ch < 0x80;
-                ascii[k] = static_cast<char>(ch);
-            }
-            if (isAscii) {
-                text = std::string_view(ascii, static_cast<size_t>(cell.size()));
-            } else {
-                utf8 = cell.toUtf8();
-                text = std::string_view(utf8.constData(), static_cast<size_t>(utf8.size()));
-            }
-            if (vrn::platform::IsEmptyValueText(text))
-                continue;
-            const std::string converted = TenThousandsText(text);
-            grid.SetCells(
-                c, r, QString::fromLatin1(converted.data(), static_cast<qsizetype>(converted.size())));
-        }
-    }
+    return vrn::platform::FormatFixed2(std::get<double>(value) / 10000.0);
 }
 
 } // namespace vrn::statements

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,11 +28,9 @@ inline constexpr int kTenThousandColumnWidth = 80;
 void LoadStatement(StatementKind kind, const std::string& appPath, const std::string& code,
     const QString& reportType, vrn::platform::TStringGrid& grid, const QString& unit, QWidget& editButton);
 
-// Shows every value cell of the date columns in ten-thousands with two decimals; empty
-// cells, "-" and "null" stay. Throws on a cell that is not a number.
-void ConvertToTenThousands(vrn::platform::TStringGrid& grid);
-
 // One value text in ten-thousands with two decimals; throws on a text that is not a number.
 std::string TenThousandsText(std::string_view text);
+// The same without the failure: none for a text that is not a number.
+std::optional<std::string> TryTenThousandsText(std::string_view text);
 
 } // namespace vrn::statements

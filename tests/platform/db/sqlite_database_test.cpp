@@ -1,4 +1,7 @@
 #include "platform/db/sqlite_database.h"
+#include "platform/text/text.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -448,6 +451,40 @@ TEST_F(SQLiteDatabaseTest, QuotedIdentifiersWorkInStatements)
     const TSQLiteTable result = db.GetTable("SELECT * FROM " + table);
     EXPECT_EQ(result.ColumnName(0), "减：库存股");
     EXPECT_EQ(result.FieldByName("减：库存股"), "42");
+}
+
+} // namespace
+
+namespace {
+
+// Floating point values read back as text that parses to the same double and stays a
+// floating point text, so that saving a loaded statement again changes nothing.
+TEST(SqliteFloatText, ShortestExactFormKeepsEveryDigit)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/f.db3";
+    {
+        std::ofstream(path, std::ios::binary);
+    }
+    vrn::platform::TSQLiteDatabase db(path);
+    db.ExecSQL("CREATE TABLE t (v)");
+    const double values[] = {123456789.123456789, 1000.0, -0.4, 0.1, 1e20, 1e-7, 2.5e300, -0.0};
+    for (double v : values)
+        db.ExecSQL("INSERT INTO t VALUES (?1)", {vrn::platform::SqlValue(v)});
+    auto table = db.GetTable("SELECT v FROM t ORDER BY rowid");
+    for (double v : values) {
+        ASSERT_FALSE(table.Eof());
+        const std::string text(table.FieldAsString(0));
+        const auto parsed = vrn::platform::ParseDecimal(text);
+        ASSERT_TRUE(parsed.has_value()) << text;
+        ASSERT_TRUE(std::holds_alternative<double>(*parsed)) << text;
+        EXPECT_EQ(std::get<double>(*parsed), v) << text;
+        table.Next();
+    }
+    auto first = db.GetTable("SELECT v FROM t ORDER BY rowid LIMIT 2");
+    EXPECT_EQ(first.FieldAsString(0), "123456789.12345679");
+    first.Next();
+    EXPECT_EQ(first.FieldAsString(0), "1000.0");
 }
 
 } // namespace

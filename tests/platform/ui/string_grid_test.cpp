@@ -982,3 +982,28 @@ TEST_F(GridTest, NestedUpdatesHoldEverythingUntilTheLastEnd)
 }
 
 } // namespace
+
+namespace {
+
+// Setting the text of the cell under an open editor must not be undone by the next commit.
+TEST(StringGridEditorSync, SetCellsUnderTheOpenEditorUpdatesIt)
+{
+    vrn::platform::TStringGrid grid;
+    grid.SetColCount(3);
+    grid.SetRowCount(3);
+    grid.SetEditing(true);
+    grid.resize(300, 200);
+    grid.show();
+    ASSERT_TRUE(grid.SetCurrentCell(1, 1));
+    grid.SetCells(1, 1, QStringLiteral("old"));
+    grid.ShowEditor();
+    ASSERT_TRUE(grid.EditorMode());
+    grid.SetCells(1, 1, QStringLiteral("new"));
+    ASSERT_NE(grid.InplaceEditor(), nullptr);
+    EXPECT_EQ(grid.InplaceEditor()->text(), QStringLiteral("new"));
+    grid.HideEditor();
+    ASSERT_TRUE(grid.SetCurrentCell(2, 2));
+    EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("new"));
+}
+
+} // namespace

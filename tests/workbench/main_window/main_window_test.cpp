@@ -1,3 +1,5 @@
+#include <QLabel>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
@@ -260,6 +262,63 @@ TEST_F(MainWindowTest, ClickingACompanyReloadsAndRebuildsTheChart)
     EXPECT_EQ(cell(*w.sg_income, 2, 0), "20221231");
     ASSERT_EQ(w.Chart1->SeriesCount(), 1);
     EXPECT_EQ(w.Chart1->Series(0)->YValue(0), 9.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, AdvertisementEntriesAndTheDesignedLabels)
+{
+    addCompany("1", "A", "");
+    const struct {
+        const char* ini;
+        int entries;
+        bool timer;
+    } cases[] = {
+        {nullptr, 0, false},
+        {"[interface]\r\nhttp=http://x\r\n", 0, false},
+        {"[ad]\r\ntime=3000\r\ncount=2\r\n1=甲|http://a\r\n", 2, true},
+        {"[ad]\r\ncount=0\r\n", 0, false},
+    };
+    for (const auto& c : cases) {
+        std::remove(folder_.File("vrn.ini").c_str());
+        if (c.ini)
+            writeFile(folder_.File("vrn.ini"), vrn::platform::Utf8ToGbk(c.ini));
+        freshLock();
+        Tfrm_main w;
+        EXPECT_EQ(w.AdList.size(), c.entries);
+        EXPECT_EQ(w.Timer_ad->isActive(), c.timer);
+        if (c.timer) {
+            EXPECT_EQ(w.Timer_ad->interval(), 3000);
+            EXPECT_EQ(w.AdList[0], QStringLiteral("甲|http://a"));
+            EXPECT_EQ(w.AdList[1], QString());
+        }
+        EXPECT_TRUE(w.L_ad1->text().startsWith(QStringLiteral("“Vorlen”软件网站：")));
+        EXPECT_EQ(w.L_ad1->y(), 6);
+        EXPECT_EQ(w.L_ad2->y(), 31);
+    }
+}
+
+TEST_F(MainWindowTest, AGroupChangeKeepsTheChartUntilTheNextChoice)
+{
+    addCompany("1", "A", "");
+    addCompany("2", "B", "分组1");
+    Tfrm_main w;
+    w.sg_income->SetCells(1, 2, QStringLiteral("+"));
+    w.sg_stockClick();
+    ASSERT_EQ(w.Chart1->SeriesCount(), 1);
+    const std::string before = cell(*w.sg_stock, 1, 0);
+    w.vrn_stockgroup->SetItemIndex(1);
+    w.vrn_stockgroupChange();
+    EXPECT_EQ(cell(*w.sg_stock, 1, 0), "2");
+    ASSERT_EQ(w.Chart1->SeriesCount(), 1); // still the lines of the company charted before
+    EXPECT_EQ(w.Chart1->Series(0)->Count(), 1);
+    w.vrn_data_type->SetItemIndex(4);
+    w.vrn_data_typeChange();
+    EXPECT_EQ(OptionDataType, "4");
+    ASSERT_EQ(w.Chart1->SeriesCount(), 1);
+    EXPECT_EQ(w.sg_income->Cells(2, 0), QStringLiteral("20231231"));
 }
 
 } // namespace

@@ -248,6 +248,33 @@ TEST_F(LoaderTest, FailuresReachTheDefaultHandlerAndKeepWhatWasWritten)
     EXPECT_EQ(grid(StatementKind::Cashflow).ColCount(), 2);
 }
 
+TEST_F(LoaderTest, AConversionFailureLeavesTheLaterCellsInYuan)
+{
+    folder_.InsertRow(StatementKind::Income, "A", "A", "20231231", "年报", "",
+        {{"一、营业总收入", SqlValue(std::int64_t{20000})}, {"营业收入", SqlValue(std::string("1,5"))},
+            {"利息收入", SqlValue(std::int64_t{30000})}});
+    folder_.InsertRow(StatementKind::Income, "A", "A", "20221231", "年报", "",
+        {{"一、营业总收入", SqlValue(std::int64_t{40000})}});
+    TStringGrid& g = grid(StatementKind::Income);
+    const int defaultWidth = g.DefaultColWidth();
+    button_.setEnabled(false);
+    try {
+        load(StatementKind::Income, "A", kAll, kWan);
+        FAIL() << "no conversion failure";
+    } catch (const vrn::platform::EConvertError& e) {
+        EXPECT_STREQ(e.what(), "'1,5' is not a valid floating point value");
+    }
+    ASSERT_EQ(g.ColCount(), 4);
+    EXPECT_EQ(cell(g, 2, 1), "2.00");
+    EXPECT_EQ(cell(g, 2, 2), "1,5");
+    EXPECT_EQ(cell(g, 2, 3), "30000");
+    EXPECT_EQ(cell(g, 3, 0), "20221231");
+    EXPECT_EQ(cell(g, 3, 1), "40000");
+    EXPECT_EQ(g.ColWidths(2), 80);
+    EXPECT_EQ(g.ColWidths(3), defaultWidth);
+    EXPECT_TRUE(button_.isEnabled()); // set before the conversion
+}
+
 TEST_F(LoaderTest, CodesWithQuotationMarksAreFoundAsStored)
 {
     const std::string code = "60'0\"1";

@@ -1,0 +1,115 @@
+// The main window's company list and a company choice on the full-market database, against
+// the fastest bare SQLite work for the same rows.
+#include <QDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+
+#include "market.h"
+#include "platform/sys/program_folder.h"
+#include "workbench/main_window/Uvrn_main.h"
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Each table's covering index grouped on (code, name), then the union.
+void BareCompanyList(const std::string& dbPath, const char* group)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    std::string sql;
+    for (const char* table : {"balancesheet", "income", "cashflow"}) {
+        if (!sql.empty())
+            sql += " UNION ";
+        sql += std::string("SELECT \"股票代码\", \"股票名称\" FROM ") + table
+            + (group ? " WHERE \"分组\" = ?1" : "") + " GROUP BY \"股票代码\", \"股票名称\"";
+    }
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+    if (group)
+        sqlite3_bind_text(stmt, 1, group, -1, SQLITE_STATIC);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        benchmark::DoNotOptimize(sqlite3_column_text(stmt, 0));
+        benchmark::DoNotOptimize(sqlite3_column_text(stmt, 1));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);
+}
+
+Tfrm_main& Window()
+{
+    static Tfrm_main* window = [] {
+        const std::string& folder = vrn::bench::MarketFolder();
+        vrn::platform::SetExecutablePathForTesting(folder + "vrn_main");
+        qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toUtf8());
+        return new Tfrm_main;
+    }();
+    return *window;
+}
+
+void LoadCompanyList(benchmark::State& state)
+{
+    Tfrm_main& w = Window();
+    const std::string db = vrn::bench::MarketFolder() + "vrndb.db3";
+    const int group = static_cast<int>(state.range(0));
+    w.vrn_stockgroup->SetItemIndex(group);
+    const std::string groupText = w.vrn_stockgroup->Text().toStdString();
+    double ours = 0;
+    double bare = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        w.LoadCompanyList();
+        const auto t1 = Clock::now();
+        BareCompanyList(db, group == 0 ? nullptr : groupText.c_str());
+        const auto t2 = Clock::now();
+        const double o = std::chrono::duration<double>(t1 - t0).count();
+        ours += o;
+        bare += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(o);
+    }
+    state.counters["companies"] = w.sg_stock->RowCount();
+    state.counters["ratio_vs_sqlite"] = ours / bare;
+    state.counters["bare_ms"] = 1000.0 * bare / static_cast<double>(state.iterations());
+    state.counters["rss_mb"] = vrn::bench::PeakRssMb();
+}
+
+void CompanyChoice(benchmark::State& state)
+{
+    Tfrm_main& w = Window();
+    const std::string db = vrn::bench::MarketFolder() + "vrndb.db3";
+    w.vrn_stockgroup->SetItemIndex(0);
+    w.LoadCompanyList();
+    // Three charted line items, one per statement.
+    w.sg_balancesheet->SetCells(1, 1, QStringLiteral("+"));
+    w.sg_income->SetCells(1, 2, QStringLiteral("+"));
+    w.sg_cashflow->SetCells(1, 2, QStringLiteral("+"));
+    const int rows = w.sg_stock->RowCount();
+    int i = 0;
+    double ours = 0;
+    double bare = 0;
+    for (auto _ : state) {
+        const int row = (i++ * 997) % rows;
+        w.sg_stock->SetRow(row);
+        const std::string code = w.sg_stock->Cells(1, row).toStdString();
+        const auto t0 = Clock::now();
+        w.sg_stockClick();
+        const auto t1 = Clock::now();
+        vrn::bench::BareStatements(db, code);
+        const auto t2 = Clock::now();
+        const double o = std::chrono::duration<double>(t1 - t0).count();
+        ours += o;
+        bare += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(o);
+    }
+    state.counters["series"] = w.Chart1->SeriesCount();
+    state.counters["ratio_vs_sqlite"] = ours / bare;
+    state.counters["bare_ms"] = 1000.0 * bare / static_cast<double>(state.iterations());
+    state.counters["rss_mb"] = vrn::bench::PeakRssMb();
+}
+
+} // namespace
+
+BENCHMARK(LoadCompanyList)->ArgName("group")->Arg(0)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(CompanyChoice)->UseManualTime()->Unit(benchmark::kMillisecond);

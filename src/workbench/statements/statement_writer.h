@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "workbench/statements/statement_tables.h"
+
+namespace vrn::platform {
+class TSQLiteDatabase;
+class TStringGrid;
+} // namespace vrn::platform
+
+namespace vrn::statements {
+
+// Stores one value column of a statement grid as one row of the statement's table. Every
+// value cell is checked first: empty, "-" and "null" are NULL, an integer that fits 64 bits
+// is stored as an integer, any other number as a double; a cell that is no number fails
+// (naming the line item and the report date) before anything is written. Heading rows are
+// never read. The key texts are stored as passed. The caller owns the connection and the
+// transaction, and has deleted any row of this code and date before.
+void InsertStatementColumn(StatementKind kind, vrn::platform::TSQLiteDatabase& db,
+    const vrn::platform::TStringGrid& grid, int column, const std::string& code, const std::string& name,
+    const std::string& period, const std::string& group);
+
+// Deletes the stored row of one stock code and report date.
+void DeleteStatementRow(
+    StatementKind kind, vrn::platform::TSQLiteDatabase& db, const std::string& code, const std::string& date);
+
+} // namespace vrn::statements

@@ -1,0 +1,767 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/sys/program_folder.h"
+#include "platform/sys/system.h"
+#include "platform/ui/application.h"
+#include "support/program_folder.h"
+#include "workbench/main_window/Uvrn_main.h"
+#include "workbench/settings/Uvrn_pub.h"
+#include "workbench/statements/statement_tables.h"
+
+using vrn::platform::IDCANCEL;
+using vrn::platform::IDNO;
+using vrn::platform::IDYES;
+using vrn::platform::SqlValue;
+using vrn::platform::TStringGrid;
+using vrn::statements::StatementKind;
+using vrn::test::MessageBoxRecorder;
+using vrn::test::ProgramFolder;
+
+namespace {
+
+using Snapshot = std::vector<std::vector<std::vector<std::string>>>;
+
+const QString kEditCaption = QStringLiteral("返回浏览模式");
+
+QString qs(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string cell(const TStringGrid& g, int col, int row)
+{
+    return g.Cells(col, row).toStdString();
+}
+
+const char* browseCaption(StatementKind kind)
+{
+    switch (kind) {
+    case StatementKind::BalanceSheet:
+        return "修改资产负债表";
+    case StatementKind::Income:
+        return "修改利润表";
+    case StatementKind::Cashflow:
+        return "修改现金流量表";
+    }
+    return "";
+}
+
+// The grid row of a value column, by name.
+int rowOf(StatementKind kind, std::string_view column)
+{
+    const auto columns = vrn::statements::ValueColumns(kind);
+    const auto it = std::find(columns.begin(), columns.end(), column);
+    return vrn::statements::RowOfValueColumn(kind, static_cast<int>(it - columns.begin()));
+}
+
+// Every connection opened while it is registered refuses to write, as a read-only file does;
+// for runs as root, where file modes do not stop writes.
+int makeQueryOnly(sqlite3* db, const char**, const sqlite3_api_routines*)
+{
+    sqlite3_exec(db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
+class EditModeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vrn::platform::SetExecutablePathForTesting(folder_.Path() + "vrn_main");
+        vrn::platform::SetCommandLineForTesting(
+            [](int i) { return i == 1 ? std::string("+++") : std::string(); });
+        vrn::platform::SetTerminateHook([] {});
+        vrn::platform::SetSleepHook([](int) {});
+        seed();
+    }
+    void TearDown() override
+    {
+        vrn::platform::SetExecutablePathForTesting({});
+        vrn::platform::SetCommandLineForTesting({});
+        vrn::platform::SetTerminateHook({});
+        vrn::platform::SetSleepHook({});
+    }
+
+    // Company 600001 with three balance-sheet dates, two income dates and one cash-flow date;
+    // 600002 beside it, which no save of 600001 may touch.
+    void seed()
+    {
+        using B = std::map<std::string, SqlValue>;
+        folder_.InsertRow(StatementKind::BalanceSheet, "600001", "甲公司", "20231231", "年报", "分组3",
+            B{{"货币资金", std::int64_t{1000}}, {"存货", 12.5}, {"投资性房地产", std::int64_t{36}},
+                {"固定资产", std::int64_t{37}}, {"商誉", 1e3}});
+        folder_.InsertRow(StatementKind::BalanceSheet, "600001", "甲公司", "20230930", "三季报", "分组3",
+            B{{"货币资金", std::int64_t{900}}});
+        folder_.InsertRow(StatementKind::BalanceSheet, "600001", "甲公司", "20230630", "半年报", "分组3",
+            B{{"货币资金", std::int64_t{800}}, {"存货", -0.25}});
+        folder_.InsertRow(StatementKind::Income, "600001", "甲公司", "20231231", "年报", "分组3",
+            B{{"营业收入", std::int64_t{5000}}});
+        folder_.InsertRow(StatementKind::Income, "600001", "甲公司", "20230630", "半年报", "分组3",
+            B{{"营业收入", std::int64_t{2400}}});
+        folder_.InsertRow(StatementKind::Cashflow, "600001", "甲公司", "20231231", "年报", "分组3",
+            B{{"销售商品、提供劳务收到的现金", std::int64_t{300}}});
+        folder_.InsertRow(StatementKind::BalanceSheet, "600002", "乙公司", "20231231", "年报", "",
+            B{{"货币资金", std::int64_t{1}}});
+    }
+
+    // A main window showing `code`. Each window holds the single-instance lock for the rest
+    // of the process, so every one gets a lock folder of its own.
+    std::unique_ptr<Tfrm_main> open(const std::string& code = "600001")
+    {
+        const std::string dir = folder_.Path() + "run" + std::to_string(++locks_);
+        std::filesystem::create_directories(dir);
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
+        auto w = std::make_unique<Tfrm_main>();
+        select(*w, code);
+        return w;
+    }
+    static void select(Tfrm_main& w, const std::string& code)
+    {
+        for (int r = 0; r < w.sg_stock->RowCount(); ++r)
+            if (cell(*w.sg_stock, 1, r) == code) {
+                w.sg_stock->SetRow(r);
+                w.sg_stockClick();
+                return;
+            }
+        ADD_FAILURE() << "no company " << code;
+    }
+    static TStringGrid& grid(Tfrm_main& w, StatementKind kind)
+    {
+        switch (kind) {
+        case StatementKind::BalanceSheet:
+            return *w.sg_balancesheet;
+        case StatementKind::Income:
+            return *w.sg_income;
+        case StatementKind::Cashflow:
+            return *w.sg_cashflow;
+        }
+        throw std::logic_error("kind");
+    }
+    static QPushButton& button(Tfrm_main& w, StatementKind kind)
+    {
+        switch (kind) {
+        case StatementKind::BalanceSheet:
+            return *w.btn_edit_balancesheet;
+        case StatementKind::Income:
+            return *w.btn_edit_income;
+        case StatementKind::Cashflow:
+            return *w.btn_edit_cashflow;
+        }
+        throw std::logic_error("kind");
+    }
+    static bool inEditMode(Tfrm_main& w, StatementKind kind)
+    {
+        return button(w, kind).text() == kEditCaption;
+    }
+    // The grid's state matches its mode everywhere the mode shows.
+    static void expectMode(Tfrm_main& w, StatementKind kind, bool edit)
+    {
+        const TStringGrid& g = grid(w, kind);
+        EXPECT_EQ(button(w, kind).text(), edit ? kEditCaption : QString::fromUtf8(browseCaption(kind)));
+        EXPECT_EQ(g.DefaultDrawing(), edit);
+        EXPECT_EQ(g.Editing(), edit);
+        EXPECT_EQ(g.RowSelect(), !edit);
+        EXPECT_TRUE(g.ColSizing());
+        EXPECT_FALSE(g.AlwaysShowEditor());
+    }
+    // Clicks the edit button, answering the boxes it shows in order.
+    static void click(
+        Tfrm_main& w, StatementKind kind, MessageBoxRecorder& boxes, std::vector<int> answers = {})
+    {
+        boxes.boxes.clear();
+        boxes.answers = std::move(answers);
+        button(w, kind).click();
+    }
+
+    Snapshot snapshot()
+    {
+        Snapshot s;
+        for (StatementKind k : vrn::statements::kAllKinds)
+            s.push_back(folder_.Dump(k));
+        return s;
+    }
+    static Snapshot sorted(Snapshot s)
+    {
+        for (auto& table : s)
+            std::sort(table.begin(), table.end());
+        return s;
+    }
+    // One stored value with its storage class, e.g. "integer:7".
+    std::string stored(
+        StatementKind kind, const std::string& code, const std::string& date, std::string_view column)
+    {
+        vrn::platform::TSQLiteDatabase db(folder_.DatabasePath());
+        const std::string c = vrn::platform::QuoteIdent(column);
+        auto t = db.GetTable("SELECT typeof(" + c + "), " + c + " FROM "
+                + vrn::platform::QuoteIdent(vrn::statements::TableName(kind))
+                + " WHERE \"股票代码\" = ?1 AND \"日期\" = ?2",
+            {SqlValue(code), SqlValue(date)});
+        if (t.Count() != 1)
+            return "rows:" + std::to_string(t.Count());
+        return std::string(t.FieldAsString(0)) + ":" + std::string(t.FieldAsString(1));
+    }
+    std::vector<std::string> keysOf(StatementKind kind, const std::string& code, const std::string& date)
+    {
+        for (const auto& row : folder_.Dump(kind))
+            if (row[0] == code && row[2] == date)
+                return std::vector<std::string>(row.begin(), row.begin() + 5);
+        return {};
+    }
+
+    ProgramFolder folder_;
+    int locks_ = 0;
+};
+
+// The state table of one grid, for each of the three statements.
+TEST_F(EditModeTest, StateTable)
+{
+    enum class Event { Enter, EmptyCode, Cancel, No, Yes, YesFails };
+    const struct {
+        const char* name;
+        Event event;
+        bool edit; // mode afterwards
+        bool keepsTyped; // the grid shows the typed text afterwards
+        bool stores; // the typed text is stored
+        size_t boxes;
+    } cases[] = {
+        {"browse, click", Event::Enter, true, false, false, 0},
+        {"edit, click, stock code empty", Event::EmptyCode, true, true, false, 0},
+        {"edit, click, Cancel", Event::Cancel, true, true, false, 1},
+        {"edit, click, No", Event::No, false, false, false, 1},
+        {"edit, click, Yes", Event::Yes, false, true, true, 2},
+        {"edit, click, Yes, a step fails", Event::YesFails, true, true, false, 2},
+    };
+    for (StatementKind kind : vrn::statements::kAllKinds) {
+        const int row = vrn::statements::LineItemRows(kind)[1];
+        const std::string column(vrn::statements::RowLabel(kind, row));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(vrn::statements::TableName(kind)) + ": " + c.name);
+            auto w = open();
+            MessageBoxRecorder boxes;
+            TStringGrid& g = grid(*w, kind);
+            const std::string storedText = cell(g, 2, row);
+            const Snapshot before = snapshot();
+            const std::string typed = c.event == Event::YesFails ? "12元" : "4321";
+            if (c.event != Event::Enter) {
+                click(*w, kind, boxes);
+                g.SetCells(2, row, qs(typed));
+            }
+            if (c.event == Event::EmptyCode)
+                w->sg_stock->SetCells(1, w->sg_stock->Row(), QStringLiteral(" \t"));
+            const int answer = c.event == Event::Cancel ? IDCANCEL : c.event == Event::No ? IDNO : IDYES;
+            click(*w, kind, boxes, {answer});
+
+            expectMode(*w, kind, c.edit);
+            EXPECT_EQ(w->rz_edithint->isVisibleTo(w.get()), c.edit);
+            EXPECT_EQ(w->vrn_data_dw->isEnabled(), !c.edit);
+            EXPECT_EQ(cell(g, 2, row), c.keepsTyped ? typed : storedText);
+            ASSERT_EQ(boxes.boxes.size(), c.boxes);
+            if (c.boxes >= 1 && c.event != Event::Enter) {
+                const auto& q = boxes.boxes[0];
+                EXPECT_EQ(q.owner, nullptr);
+                EXPECT_EQ(q.caption, QStringLiteral("保存确认"));
+                EXPECT_EQ(q.flags,
+                    vrn::platform::MB_YESNOCANCEL | vrn::platform::MB_ICONQUESTION
+                        | vrn::platform::MB_SYSTEMMODAL);
+                EXPECT_EQ(q.flags & vrn::platform::MB_DEFMASK, vrn::platform::MB_DEFBUTTON1);
+                const char* statement = kind == StatementKind::BalanceSheet ? "资产负债表"
+                    : kind == StatementKind::Income                         ? "利润表"
+                                                                            : "现金流量表";
+                EXPECT_EQ(q.text,
+                    QStringLiteral("确定要用修改后%1数据覆盖原有数据？").arg(QString::fromUtf8(statement)));
+                if (c.event == Event::Yes) {
+                    EXPECT_EQ(boxes.boxes[1].text,
+                        QStringLiteral("%1修改成功！").arg(QString::fromUtf8(statement)));
+                    EXPECT_EQ(boxes.boxes[1].caption, QStringLiteral("请注意"));
+                    EXPECT_EQ(boxes.boxes[1].flags, vrn::platform::MB_ICONINFORMATION);
+                    EXPECT_EQ(boxes.boxes[1].owner, nullptr);
+                }
+                if (c.event == Event::YesFails) {
+                    EXPECT_EQ(boxes.boxes[1].flags & vrn::platform::MB_ICONMASK, vrn::platform::MB_ICONERROR);
+                }
+            }
+            if (c.stores) {
+                EXPECT_EQ(stored(kind, "600001", "20231231", column), "integer:4321");
+            } else {
+                EXPECT_EQ(snapshot(), before);
+            }
+            EXPECT_FALSE(w->Db);
+        }
+    }
+}
+
+TEST_F(EditModeTest, EnteringForcesYuanReloadsAllThreeGridsAndRebuildsTheChart)
+{
+    std::ofstream(folder_.File("vrn_custom.ini"), std::ios::binary) << "[option]\r\noption_data_dw=1\r\n";
+    auto w = open();
+    ASSERT_EQ(w->vrn_data_dw->Text(), QStringLiteral("万元"));
+    EXPECT_EQ(cell(*w->sg_balancesheet, 2, 1), "0.10");
+    w->sg_balancesheet->SetCells(1, 1, QStringLiteral("+"));
+    w->RebuildChart();
+    ASSERT_EQ(w->Chart1->SeriesCount(), 1);
+    EXPECT_DOUBLE_EQ(w->Chart1->Series(0)->YValue(2), 0.10);
+
+    MessageBoxRecorder boxes;
+    click(*w, StatementKind::Income, boxes);
+    EXPECT_TRUE(boxes.boxes.empty());
+    expectMode(*w, StatementKind::Income, true);
+    expectMode(*w, StatementKind::BalanceSheet, false);
+    EXPECT_EQ(w->vrn_data_dw->Text(), QStringLiteral("元"));
+    EXPECT_EQ(OptionDataDw, "0");
+    EXPECT_EQ(cell(*w->sg_balancesheet, 2, 1), "1000");
+    EXPECT_EQ(cell(*w->sg_income, 2, 2), "5000");
+    EXPECT_EQ(cell(*w->sg_cashflow, 2, 2), "300");
+    ASSERT_EQ(w->Chart1->SeriesCount(), 1);
+    EXPECT_DOUBLE_EQ(w->Chart1->Series(0)->YValue(2), 1000.0);
+    EXPECT_TRUE(w->rz_edithint->isVisibleTo(w.get()));
+
+    // The grid draws itself in edit mode, with the form's font and colours.
+    const TStringGrid& g = *w->sg_income;
+    EXPECT_EQ(g.font().family(), QStringLiteral("微软雅黑"));
+    EXPECT_EQ(g.font().pixelSize(), 12);
+    EXPECT_EQ(g.palette().color(QPalette::Text), QColor(0x00, 0x40, 0x80));
+    EXPECT_EQ(g.FixedColor(), QColor(0xC0, 0xC0, 0xC0));
+
+    // While a grid is edited the unit stays yuan: the box is locked, and a change by program
+    // still loads yuan.
+    EXPECT_FALSE(w->vrn_data_dw->isEnabled());
+    w->vrn_data_dw->SetItemIndex(1);
+    w->vrn_data_dwChange();
+    EXPECT_EQ(w->vrn_data_dw->Text(), QStringLiteral("元"));
+    EXPECT_EQ(OptionDataDw, "0");
+    EXPECT_EQ(cell(*w->sg_income, 2, 2), "5000");
+
+    // Entering in a grid already showing yuan reloads too: typed changes in the others go.
+    click(*w, StatementKind::Income, boxes, {IDNO});
+    w->sg_cashflow->SetCells(2, 2, QStringLiteral("1"));
+    click(*w, StatementKind::BalanceSheet, boxes);
+    EXPECT_EQ(cell(*w->sg_cashflow, 2, 2), "300");
+}
+
+TEST_F(EditModeTest, TwoGridsInEditMode)
+{
+    auto w = open();
+    MessageBoxRecorder boxes;
+    click(*w, StatementKind::BalanceSheet, boxes);
+    w->sg_balancesheet->SetCells(2, 1, QStringLiteral("1"));
+    click(*w, StatementKind::Income, boxes);
+    // Entering the second reloaded the first, which stays in edit mode.
+    expectMode(*w, StatementKind::BalanceSheet, true);
+    expectMode(*w, StatementKind::Income, true);
+    EXPECT_EQ(cell(*w->sg_balancesheet, 2, 1), "1000");
+
+    w->sg_balancesheet->SetCells(2, 1, QStringLiteral("1111"));
+    click(*w, StatementKind::Income, boxes, {IDNO});
+    expectMode(*w, StatementKind::Income, false);
+    expectMode(*w, StatementKind::BalanceSheet, true);
+    // The hint follows the last change, but the unit stays locked while one grid is edited.
+    EXPECT_FALSE(w->rz_edithint->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->vrn_data_dw->isEnabled());
+    EXPECT_EQ(cell(*w->sg_balancesheet, 2, 1), "1111");
+
+    click(*w, StatementKind::BalanceSheet, boxes, {IDYES});
+    expectMode(*w, StatementKind::BalanceSheet, false);
+    EXPECT_TRUE(w->vrn_data_dw->isEnabled());
+    EXPECT_EQ(stored(StatementKind::BalanceSheet, "600001", "20231231", "货币资金"), "integer:1111");
+}
+
+TEST_F(EditModeTest, YesWithoutChangesRewritesEveryDateShownAsShown)
+{
+    auto w = open();
+    const Snapshot before = snapshot();
+    MessageBoxRecorder boxes;
+    click(*w, StatementKind::BalanceSheet, boxes);
+    click(*w, StatementKind::BalanceSheet, boxes, {IDYES});
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(sorted(snapshot()), sorted(before)); // 7 stays integer, 12.5 and 1000.0 real
+
+    // Under a report-type filter only the dates shown are rewritten; the others keep their
+    // place in the table.
+    w->vrn_data_type->SetItemIndex(4); // 年报
+    w->vrn_data_typeChange();
+    const auto rows = folder_.Dump(StatementKind::BalanceSheet);
+    click(*w, StatementKind::BalanceSheet, boxes);
+    click(*w, StatementKind::BalanceSheet, boxes, {IDYES});
+    const auto after = folder_.Dump(StatementKind::BalanceSheet);
+    ASSERT_EQ(after.size(), rows.size());
+    std::vector<std::string> order;
+    for (const auto& r : after)
+        order.push_back(r[0] + "/" + r[2]);
+    std::vector<std::string> was;
+    for (const auto& r : rows)
+        was.push_back(r[0] + "/" + r[2]);
+    // 600001/20231231 moved to the end; the rest kept their order.
+    std::erase(was, std::string("600001/20231231"));
+    was.push_back("600001/20231231");
+    EXPECT_EQ(order, was);
+    EXPECT_EQ(sorted(snapshot()), sorted(before));
+}
+
+TEST_F(EditModeTest, NoReloadsThisGridAloneInTheUnitShown)
+{
+    auto w = open();
+    w->sg_balancesheet->SetCells(1, 1, QStringLiteral("+"));
+    w->RebuildChart();
+    MessageBoxRecorder boxes;
+    click(*w, StatementKind::Income, boxes);
+    w->sg_income->SetCells(2, 2, QStringLiteral("77"));
+    w->sg_balancesheet->SetCells(2, 1, QStringLiteral("不是重新载入"));
+    // The box shows ten-thousands (set by program, no change event): No loads in it.
+    w->vrn_data_dw->SetItemIndex(1);
+    click(*w, StatementKind::Income, boxes, {IDNO});
+    expectMode(*w, StatementKind::Income, false);
+    EXPECT_EQ(cell(*w->sg_income, 2, 2), "0.50");
+    EXPECT_EQ(cell(*w->sg_income, 3, 2), "0.24");
+    EXPECT_EQ(cell(*w->sg_balancesheet, 2, 1), "不是重新载入");
+    ASSERT_EQ(w->Chart1->SeriesCount(), 1);
+    EXPECT_DOUBLE_EQ(w->Chart1->Series(0)->YValue(2), 1000.0);
+
+    w->vrn_data_dw->SetItemIndex(0);
+    click(*w, StatementKind::Income, boxes);
+    w->sg_income->SetCells(2, 2, QStringLiteral("77"));
+    click(*w, StatementKind::Income, boxes, {IDNO});
+    EXPECT_EQ(cell(*w->sg_income, 2, 2), "5000");
+    EXPECT_EQ(w->sg_income->ColWidths(2), 110);
+}
+
+TEST_F(EditModeTest, YesKeepsTheTypedTextsAndLeavesTheChartAlone)
+{
+    auto w = open();
+    w->sg_balancesheet->SetCells(1, 1, QStringLiteral("+"));
+    w->RebuildChart();
+    MessageBoxRecorder boxes;
+    click(*w, StatementKind::BalanceSheet, boxes);
+    w->sg_balancesheet->SetCells(2, 1, QStringLiteral(" 2e3 "));
+    click(*w, StatementKind::BalanceSheet, boxes, {IDYES});
+    EXPECT_EQ(cell(*w->sg_balancesheet, 2, 1), " 2e3 ");
+    EXPECT_EQ(stored(StatementKind::BalanceSheet, "600001", "20231231", "货币资金"), "real:2000.0");
+    ASSERT_EQ(w->Chart1->SeriesCount(), 1);
+    EXPECT_DOUBLE_EQ(w->Chart1->Series(0)->YValue(2), 1000.0);
+}
+
+TEST_F(EditModeTest, ValueTextsThroughTheSave)
+{
+    auto w = open();
+    MessageBoxRecorder boxes;
+    click(*w, StatementKind::Income, boxes);
+    const struct {
+        const char* text;
+        const char* stored;
+    } cases[] = {{" 12.5 ", "real:12.5"}, {"-3", "integer:-3"}, {"1e3", "real:1000.0"}, {"7", "integer:7"},
+        {"-", "null:"}, {"NuLL", "null:"}, {"  ", "null:"}};
+    int row = 1;
+    for (const auto& c : cases)
+        w->sg_income->SetCells(2, row++, QString::fromUtf8(c.text));
+    click(*w, StatementKind::Income, boxes, {IDYES});
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text, QStringLiteral("利润表修改成功！"));
+    row = 1;
+    for (const auto& c : cases)
+        EXPECT_EQ(stored(StatementKind::Income, "600001", "20231231",
+                      vrn::statements::RowLabel(StatementKind::Income, row++)),
+            c.stored)
+            << c.text;
+}
+
+TEST_F(EditModeTest, WhatIsTypedInTheOpenEditorIsSaved)
+{
+    auto w = open();
+    MessageBoxRecorder boxes;
+    click(*w, StatementKind::Income, boxes);
+    TStringGrid& g = *w->sg_income;
+    ASSERT_TRUE(g.SetCurrentCell(2, 2));
+    g.ShowEditor();
+    ASSERT_TRUE(g.EditorMode());
+    g.InplaceEditor()->selectAll();
+    QTest::keyClicks(g.InplaceEditor(), QStringLiteral("42"));
+    click(*w, StatementKind::Income, boxes, {IDYES}); // no Enter first
+    EXPECT_EQ(stored(StatementKind::Income, "600001", "20231231", "营业收入"), "integer:42");
+    EXPECT_EQ(cell(g, 2, 2), "42");
+    EXPECT_FALSE(g.EditorMode());
+}
+
+TEST_F(EditModeTest, CashflowHeadingRowsAreNotStored)
+{
+    auto w = open();
+    MessageBoxRecorder boxes;
+    click(*w, StatementKind::Cashflow, boxes);
+    for (int row : {1, 28, 42})
+        w->sg_cashflow->SetCells(2, row, QStringLiteral("标题"));
+    w->sg_cashflow->SetCells(2, 3, QStringLiteral("8"));
+    const auto before = folder_.Dump(StatementKind::Cashflow);
+    click(*w, StatementKind::Cashflow, boxes, {IDYES});
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text, QStringLiteral("现金流量表修改成功！"));
+    const auto after = folder_.Dump(StatementKind::Cashflow);
+    ASSERT_EQ(after.size(), 1u);
+    auto expected = before[0];
+    expected[5 + 1] = "8"; // row 3 is the second value column
+    EXPECT_EQ(after[0], expected);
+    EXPECT_EQ(cell(*w->sg_cashflow, 2, 28), "标题");
+}
+
+TEST_F(EditModeTest, BalanceSheetRowsStoredInTheirOwnColumnsRoundTrip)
+{
+    auto w = open();
+    MessageBoxRecorder boxes;
+    click(*w, StatementKind::BalanceSheet, boxes);
+    for (int row : {36, 37, 77, 78, 79, 80, 81})
+        w->sg_balancesheet->SetCells(2, row, QString::number(row * 100));
+    click(*w, StatementKind::BalanceSheet, boxes, {IDYES});
+    const struct {
+        int row;
+        const char* column;
+    } items[] = {{36, "投资性房地产"}, {37, "固定资产"}, {77, "应付分保账款"}, {78, "持有待售负债"},
+        {79, "预提费用"}, {80, "一年内的递延收益"}, {81, "应付短期债券"}};
+    for (const auto& it : items) {
+        EXPECT_EQ(rowOf(StatementKind::BalanceSheet, it.column), it.row);
+        EXPECT_EQ(stored(StatementKind::BalanceSheet, "600001", "20231231", it.column),
+            "integer:" + std::to_string(it.row * 100));
+    }
+    w->sg_stockClick();
+    for (const auto& it : items)
+        EXPECT_EQ(cell(*w->sg_balancesheet, 2, it.row), std::to_string(it.row * 100)) << it.column;
+}
+
+TEST_F(EditModeTest, SavingTheSameDateTwice)
+{
+    auto w = open();
+    MessageBoxRecorder boxes;
+    for (const char* value : {"1", "2"}) {
+        click(*w, StatementKind::Income, boxes);
+        w->sg_income->SetCells(2, 2, QString::fromUtf8(value));
+        click(*w, StatementKind::Income, boxes, {IDYES});
+    }
+    EXPECT_EQ(folder_.Dump(StatementKind::Income).size(), 2u);
+    EXPECT_EQ(stored(StatementKind::Income, "600001", "20231231", "营业收入"), "integer:2");
+    EXPECT_EQ(keysOf(StatementKind::Income, "600001", "20231231"),
+        (std::vector<std::string>{"600001", "甲公司", "20231231", "年报", "分组3"}));
+
+    // A date stored twice (from outside) shows twice; the save leaves one row of it.
+    folder_.InsertRow(StatementKind::Income, "600001", "甲公司", "20231231", "年报", "分组3",
+        {{"营业收入", std::int64_t{3}}});
+    w->sg_stockClick();
+    ASSERT_EQ(w->sg_income->ColCount(), 5);
+    click(*w, StatementKind::Income, boxes);
+    click(*w, StatementKind::Income, boxes, {IDYES});
+    EXPECT_EQ(folder_.Dump(StatementKind::Income).size(), 2u);
+    EXPECT_EQ(stored(StatementKind::Income, "600001", "20230630", "营业收入"), "integer:2400");
+}
+
+TEST_F(EditModeTest, ADateWhoseRowVanishedGetsItsKeysFromTheCompany)
+{
+    folder_.InsertRow(StatementKind::BalanceSheet, "600001", "甲公司", "20231031", "10", "分组3");
+    folder_.InsertRow(StatementKind::BalanceSheet, "600001", "甲公司", "20230331", "一季报", "分组3");
+    folder_.InsertRow(StatementKind::BalanceSheet, "600003", "丙公司", "20221231", "年报", "分组5");
+    auto w = open();
+    MessageBoxRecorder boxes;
+    click(*w, StatementKind::BalanceSheet, boxes);
+    ASSERT_EQ(w->sg_balancesheet->ColCount(), 7);
+    // From outside, while the grid is edited: three rows go, and the company's name changes.
+    folder_.Exec(
+        "DELETE FROM balancesheet WHERE \"股票代码\" = '600001' AND \"日期\" IN ('20231031', '20230930', "
+        "'20230331')");
+    folder_.Exec("UPDATE balancesheet SET \"股票名称\" = '甲公司新' WHERE \"股票代码\" = '600001'");
+    click(*w, StatementKind::BalanceSheet, boxes, {IDYES});
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text, QStringLiteral("资产负债表修改成功！"));
+
+    const struct {
+        const char* date;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"20231231", {"600001", "甲公司新", "20231231", "年报", "分组3"}}, // still stored: its own keys
+        {"20231031", {"600001", "甲公司", "20231031", "10", "分组3"}},
+        {"20230930", {"600001", "甲公司", "20230930", "三季报", "分组3"}},
+        {"20230630", {"600001", "甲公司新", "20230630", "半年报", "分组3"}},
+        {"20230331", {"600001", "甲公司", "20230331", "一季报", "分组3"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keysOf(StatementKind::BalanceSheet, "600001", c.date), c.keys) << c.date;
+
+    // A company with no row left anywhere: the name from the list, no group.
+    select(*w, "600003");
+    click(*w, StatementKind::BalanceSheet, boxes);
+    folder_.Exec("DELETE FROM balancesheet WHERE \"股票代码\" = '600003'");
+    click(*w, StatementKind::BalanceSheet, boxes, {IDYES});
+    EXPECT_EQ(keysOf(StatementKind::BalanceSheet, "600003", "20221231"),
+        (std::vector<std::string>{"600003", "丙公司", "20221231", "年报", ""}));
+}
+
+TEST_F(EditModeTest, AGridLeftWithoutDatesKeepsEditModeWithItsButtonDisabled)
+{
+    folder_.InsertRow(StatementKind::Income, "600004", "丁公司", "20231231", "年报", "");
+    auto w = open();
+    MessageBoxRecorder boxes;
+    click(*w, StatementKind::BalanceSheet, boxes);
+    select(*w, "600004");
+    expectMode(*w, StatementKind::BalanceSheet, true);
+    EXPECT_FALSE(w->btn_edit_balancesheet->isEnabled());
+    select(*w, "600001");
+    EXPECT_TRUE(w->btn_edit_balancesheet->isEnabled());
+    expectMode(*w, StatementKind::BalanceSheet, true);
+    EXPECT_EQ(cell(*w->sg_balancesheet, 2, 1), "1000");
+}
+
+TEST_F(EditModeTest, AFailingReloadWhileEnteringKeepsBrowseMode)
+{
+    auto w = open();
+    folder_.Exec("ALTER TABLE income DROP COLUMN \"营业收入\"");
+    MessageBoxRecorder boxes;
+    click(*w, StatementKind::BalanceSheet, boxes);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Field not found in dataset: 营业收入"));
+    expectMode(*w, StatementKind::BalanceSheet, false);
+    EXPECT_FALSE(w->rz_edithint->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->vrn_data_dw->isEnabled());
+}
+
+// --- Faults during the save: nothing stored is lost -----------------------------------------
+
+enum class Fault {
+    BadCell,
+    ThousandsSeparator,
+    RefusedInsert,
+    ReadOnlyFile,
+    ReadOnlyConnection,
+    Locked,
+    FileGone
+};
+
+class SaveFaultTest : public EditModeTest, public ::testing::WithParamInterface<Fault> { };
+
+TEST_P(SaveFaultTest, NothingStoredIsLostAndTheSaveCanBeRepeated)
+{
+    const Fault fault = GetParam();
+    if (fault == Fault::ReadOnlyFile && geteuid() == 0)
+        GTEST_SKIP() << "running as root, where a file mode of 0444 does not stop writes; "
+                        "ReadOnlyConnection covers a database that refuses writes";
+
+    auto w = open();
+    MessageBoxRecorder boxes;
+    click(*w, StatementKind::BalanceSheet, boxes);
+    TStringGrid& g = *w->sg_balancesheet;
+    ASSERT_EQ(g.ColCount(), 5); // 20231231, 20230930, 20230630
+    g.SetCells(2, 1, QStringLiteral("1111"));
+    g.SetCells(3, 1, QStringLiteral("2222"));
+    g.SetCells(4, 1, QStringLiteral("3333"));
+    if (fault == Fault::BadCell)
+        g.SetCells(4, 19, QStringLiteral("12元"));
+    if (fault == Fault::ThousandsSeparator)
+        g.SetCells(4, 19, QStringLiteral("1,234"));
+    const std::vector<std::string> typed = {cell(g, 2, 1), cell(g, 3, 1), cell(g, 4, 1), cell(g, 4, 19)};
+    if (fault == Fault::RefusedInsert)
+        folder_.Exec("CREATE TRIGGER refuse BEFORE INSERT ON balancesheet WHEN NEW.\"日期\" = '20230630' "
+                     "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const Snapshot before = snapshot();
+
+    std::unique_ptr<vrn::platform::TSQLiteDatabase> holder;
+    const std::string backup = folder_.File("backup.db3");
+    switch (fault) {
+    case Fault::ReadOnlyFile:
+        ASSERT_EQ(::chmod(folder_.DatabasePath().c_str(), 0444), 0);
+        break;
+    case Fault::ReadOnlyConnection:
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&makeQueryOnly));
+        break;
+    case Fault::Locked:
+        holder = std::make_unique<vrn::platform::TSQLiteDatabase>(folder_.DatabasePath());
+        holder->BeginTransaction();
+        break;
+    case Fault::FileGone:
+        std::filesystem::rename(folder_.DatabasePath(), backup);
+        break;
+    default:
+        break;
+    }
+
+    click(*w, StatementKind::BalanceSheet, boxes, {IDYES});
+
+    switch (fault) {
+    case Fault::ReadOnlyFile:
+        ::chmod(folder_.DatabasePath().c_str(), 0644);
+        break;
+    case Fault::ReadOnlyConnection:
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&makeQueryOnly));
+        break;
+    case Fault::Locked:
+        holder->Rollback();
+        holder.reset();
+        break;
+    case Fault::FileGone:
+        EXPECT_FALSE(vrn::platform::FileExists(folder_.DatabasePath())); // not made anew
+        std::filesystem::rename(backup, folder_.DatabasePath());
+        break;
+    default:
+        break;
+    }
+
+    // The question, then the default handler's box with the failure; no success notice.
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    const std::string error = boxes.boxes[1].text.toStdString();
+    EXPECT_EQ(boxes.boxes[1].flags & vrn::platform::MB_ICONMASK, vrn::platform::MB_ICONERROR);
+    const std::map<Fault, std::string> expected = {
+        {Fault::BadCell, "“存货”（20230630）的数值“12元”不是有效的数字"},
+        {Fault::ThousandsSeparator, "“存货”（20230630）的数值“1,234”不是有效的数字"},
+        {Fault::RefusedInsert, "refused"},
+        {Fault::ReadOnlyFile, "readonly"},
+        {Fault::ReadOnlyConnection, "readonly"},
+        {Fault::Locked, "database is locked"},
+        {Fault::FileGone, "No such file or directory"},
+    };
+    EXPECT_NE(error.find(expected.at(fault)), std::string::npos) << error;
+
+    EXPECT_EQ(snapshot(), before);
+    expectMode(*w, StatementKind::BalanceSheet, true);
+    EXPECT_TRUE(w->rz_edithint->isVisibleTo(w.get()));
+    EXPECT_EQ((std::vector<std::string>{cell(g, 2, 1), cell(g, 3, 1), cell(g, 4, 1), cell(g, 4, 19)}), typed);
+    EXPECT_FALSE(w->Db);
+
+    // The user mends what was wrong and saves again.
+    if (fault == Fault::RefusedInsert)
+        folder_.Exec("DROP TRIGGER refuse");
+    g.SetCells(4, 19, QStringLiteral("19"));
+    click(*w, StatementKind::BalanceSheet, boxes, {IDYES});
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text, QStringLiteral("资产负债表修改成功！"));
+    expectMode(*w, StatementKind::BalanceSheet, false);
+    EXPECT_EQ(stored(StatementKind::BalanceSheet, "600001", "20231231", "货币资金"), "integer:1111");
+    EXPECT_EQ(stored(StatementKind::BalanceSheet, "600001", "20230930", "货币资金"), "integer:2222");
+    EXPECT_EQ(stored(StatementKind::BalanceSheet, "600001", "20230630", "货币资金"), "integer:3333");
+    EXPECT_EQ(stored(StatementKind::BalanceSheet, "600001", "20230630", "存货"), "integer:19");
+    EXPECT_EQ(folder_.Dump(StatementKind::BalanceSheet).size(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SaveFaultTest,
+    ::testing::Values(Fault::BadCell, Fault::ThousandsSeparator, Fault::RefusedInsert, Fault::ReadOnlyFile,
+        Fault::ReadOnlyConnection, Fault::Locked, Fault::FileGone),
+    [](const ::testing::TestParamInfo<Fault>& info) {
+        switch (info.param) {
+        case Fault::BadCell:
+            return "BadCellInTheLastColumn";
+        case Fault::ThousandsSeparator:
+            return "ThousandsSeparatorInTheLastColumn";
+        case Fault::RefusedInsert:
+            return "InsertRefusedByTheDatabase";
+        case Fault::ReadOnlyFile:
+            return "ReadOnlyFile";
+        case Fault::ReadOnlyConnection:
+            return "ReadOnlyConnection";
+        case Fault::Locked:
+            return "LockedByAnotherConnection";
+        case Fault::FileGone:
+            return "FileGoneSinceTheLoad";
+        }
+        return "Unknown";
+    });
+
+} // namespace
