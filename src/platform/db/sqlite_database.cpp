@@ -1,6 +1,6 @@
 #include "platform/db/sqlite_database.h"
 
-#include "platform/text/text.h"
+#include <charconv>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -215,10 +215,15 @@ TSQLiteTable TSQLiteDatabase::GetTable(std::string_view sql, std::span<const Sql
                 // SQLite's own text keeps 15 digits; the shortest exact form reads back as the
                 // same double, so an unchanged statement saved again stores the same values.
                 // A point (or exponent) keeps it a floating point value when it is saved again.
-                std::string number = FormatShortest(sqlite3_column_double(s, c));
-                if (number.find_first_not_of("-0123456789") == std::string::npos)
-                    number += ".0";
-                table.text_.append(number);
+                char number[40];
+                char* end
+                    = std::to_chars(number, number + sizeof number - 2, sqlite3_column_double(s, c)).ptr;
+                if (std::find_if(number, end, [](char ch) { return ch != '-' && (ch < '0' || ch > '9'); })
+                    == end) {
+                    *end++ = '.';
+                    *end++ = '0';
+                }
+                table.text_.append(number, end);
                 table.nulls_.push_back(false);
                 table.offsets_.push_back(static_cast<std::uint32_t>(table.text_.size()));
                 continue;
