@@ -6,6 +6,13 @@
 #include "workbench/settings/Uvrn_pub.h"
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <filesystem>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vrn::test {
 
 using vrn::platform::QuoteIdent;
@@ -26,6 +33,10 @@ ProgramFolder::ProgramFolder(bool withDatabase)
 
 ProgramFolder::~ProgramFolder()
 {
+    // A test that stopped half-way may have left the file immutable, which would keep the
+    // temporary folder from going away.
+    if (::geteuid() == 0 && std::filesystem::exists(DatabasePath()))
+        MakeFileWritable(DatabasePath());
     AppPath = savedAppPath_;
 }
 
@@ -105,6 +116,47 @@ ExitRecorder::ExitRecorder()
 ExitRecorder::~ExitRecorder()
 {
     InstallUnexpectedExitHook();
+}
+
+namespace {
+bool setImmutable(const std::string& path, bool on)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+} // namespace
+
+bool MakeFileReadOnly(const std::string& path)
+{
+    if (::chmod(path.c_str(), 0444) != 0)
+        return false;
+    if (::geteuid() == 0 && !setImmutable(path, true)) {
+        ::chmod(path.c_str(), 0644);
+        return false;
+    }
+    const int probe = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (probe >= 0) {
+        ::close(probe);
+        MakeFileWritable(path);
+        return false;
+    }
+    return true;
+}
+
+void MakeFileWritable(const std::string& path)
+{
+    if (::geteuid() == 0)
+        setImmutable(path, false);
+    ::chmod(path.c_str(), 0644);
 }
 
 void InstallUnexpectedExitHook()

@@ -56,6 +56,12 @@ public:
     std::vector<int> codes;
 };
 
+// Makes a file read-only for this process, root included (there through the file system's
+// immutable flag). False when that cannot be done here; the file is then left as it was.
+bool MakeFileReadOnly(const std::string& path);
+// Undoes MakeFileReadOnly.
+void MakeFileWritable(const std::string& path);
+
 // Makes every exit that no ExitRecorder expects a test failure (the test main installs it).
 void InstallUnexpectedExitHook();
 

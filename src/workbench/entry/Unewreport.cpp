@@ -122,32 +122,6 @@ std::optional<StatementKind> StatementKindOfName(const std::string& name)
     return std::nullopt;
 }
 
-std::string ReportTypeOfDate(const std::string& date)
-{
-    // Positions count bytes of the 8-bit text, as the length check does; a double-byte
-    // character that the pair cuts is kept whole rather than stored broken.
-    std::string pair;
-    std::size_t offset = 0;
-    for (const char32_t c : QString::fromStdString(date).toUcs4()) {
-        const std::string utf8 = QString::fromUcs4(&c, 1).toStdString();
-        const std::size_t bytes = vrn::platform::Utf8ToGbk(utf8).size();
-        if (offset < 6 && offset + bytes > 4)
-            pair += utf8;
-        offset += bytes;
-        if (offset >= 6)
-            break;
-    }
-    if (pair == "03")
-        return "一季报";
-    if (pair == "06")
-        return "半年报";
-    if (pair == "09")
-        return "三季报";
-    if (pair == "12")
-        return "年报";
-    return pair;
-}
-
 Tfrm_newreport::Tfrm_newreport(QWidget* parent)
     : TformObject(parent)
 {

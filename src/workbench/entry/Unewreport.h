@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workbench/statements/statement_writer.h"
+
 #include <QString>
 #include <memory>
 #include <optional>
@@ -82,9 +84,6 @@ void ShowNewReportWindow(const QString& statementName);
 // The statement whose name is exactly `name`, if any.
 std::optional<vrn::statements::StatementKind> StatementKindOfName(const std::string& name);
 
-// Report type of a report date: its 5th and 6th bytes of the 8-bit text (the month of
-// YYYYMMDD) "03", "06", "09", "12" give "一季报", "半年报", "三季报", "年报"; any other pair is
-// itself the report type. A character cut by that pair is taken whole.
-std::string ReportTypeOfDate(const std::string& date);
+using vrn::statements::ReportTypeOfDate;
 
 inline constexpr const char* kOverwriteQuestion = "该日期的财报数据已存在，是否覆盖？";

@@ -696,25 +696,6 @@ const EditTexts& editTexts(StatementKind kind)
     return texts[static_cast<size_t>(kind)];
 }
 
-// The report type that a report date's month (its 5th and 6th characters) stands for; any
-// other month is stored as itself.
-std::string ReportTypeOfDate(const std::string& date)
-{
-    const std::string month = QString::fromUtf8(date.data(), static_cast<qsizetype>(date.size()))
-                                  .mid(4, 2)
-                                  .toUtf8()
-                                  .toStdString();
-    if (month == "03")
-        return "一季报";
-    if (month == "06")
-        return "半年报";
-    if (month == "09")
-        return "三季报";
-    if (month == "12")
-        return "年报";
-    return month;
-}
-
 std::string field(const vrn::platform::TSQLiteTable& table, std::string_view name)
 {
     return std::string(table.FieldByName(name));
@@ -927,7 +908,7 @@ void Tfrm_main::replaceStoredRows(StatementKind kind, const std::string& code)
             // The row went away from outside since the load: rebuild its keys from what the
             // workbench knows of the company.
             name = sg_stock->Cells(0, sg_stock->Row()).toStdString();
-            period = ReportTypeOfDate(date);
+            period = vrn::statements::ReportTypeOfDate(date);
             StatementKind order[]
                 = {kind, StatementKind::BalanceSheet, StatementKind::Income, StatementKind::Cashflow};
             for (StatementKind k : order) {

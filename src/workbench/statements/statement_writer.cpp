@@ -1,5 +1,7 @@
 #include "workbench/statements/statement_writer.h"
 
+#include <QString>
+
 #include <array>
 #include <optional>
 #include <stdexcept>
@@ -114,6 +116,32 @@ void DeleteStatementRow(
     StatementKind kind, TSQLiteDatabase& db, const std::string& code, const std::string& date)
 {
     db.ExecSQL(statementsFor(kind).deleteRow, {SqlValue(code), SqlValue(date)});
+}
+
+std::string ReportTypeOfDate(const std::string& date)
+{
+    // Positions count bytes of the 8-bit text, as the length check does; a double-byte
+    // character that the pair cuts is kept whole rather than stored broken.
+    std::string pair;
+    std::size_t offset = 0;
+    for (const char32_t c : QString::fromStdString(date).toUcs4()) {
+        const std::string utf8 = QString::fromUcs4(&c, 1).toStdString();
+        const std::size_t bytes = vrn::platform::Utf8ToGbk(utf8).size();
+        if (offset < 6 && offset + bytes > 4)
+            pair += utf8;
+        offset += bytes;
+        if (offset >= 6)
+            break;
+    }
+    if (pair == "03")
+        return "一季报";
+    if (pair == "06")
+        return "半年报";
+    if (pair == "09")
+        return "三季报";
+    if (pair == "12")
+        return "年报";
+    return pair;
 }
 
 } // namespace vrn::statements

@@ -25,4 +25,9 @@ void InsertStatementColumn(StatementKind kind, vrn::platform::TSQLiteDatabase& d
 void DeleteStatementRow(
     StatementKind kind, vrn::platform::TSQLiteDatabase& db, const std::string& code, const std::string& date);
 
+// Report type of a report date: its 5th and 6th bytes of the 8-bit text (the month of
+// YYYYMMDD) "03", "06", "09", "12" give "一季报", "半年报", "三季报", "年报"; any other pair is
+// itself the report type. A character cut by that pair is taken whole.
+std::string ReportTypeOfDate(const std::string& date);
+
 } // namespace vrn::statements

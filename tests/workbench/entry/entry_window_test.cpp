@@ -729,15 +729,14 @@ TEST_F(EntryFailureTest, AMissingDatabaseFileIsNotCreated)
 
 TEST_F(EntryFailureTest, AReadOnlyDatabaseFileKeepsItsRows)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind root";
     storeIncome("600001", "20210930", 99);
-    ::chmod(folder_.DatabasePath().c_str(), 0444);
+    if (!vrn::test::MakeFileReadOnly(folder_.DatabasePath()))
+        GTEST_SKIP() << "no file can be made read-only here";
     open(StatementKind::Income);
     fill("600001", "甲", "20210930");
     setValue(1, "5");
-    expectFailure(QStringLiteral("readonly"));
-    ::chmod(folder_.DatabasePath().c_str(), 0644);
+    expectFailure(QStringLiteral("readonly"), 2); // the overwrite question, answered Yes, then the failure
+    vrn::test::MakeFileWritable(folder_.DatabasePath());
 }
 
 // --- clear and close -------------------------------------------------------------------

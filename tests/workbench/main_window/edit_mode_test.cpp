@@ -642,9 +642,12 @@ class SaveFaultTest : public EditModeTest, public ::testing::WithParamInterface<
 TEST_P(SaveFaultTest, NothingStoredIsLostAndTheSaveCanBeRepeated)
 {
     const Fault fault = GetParam();
-    if (fault == Fault::ReadOnlyFile && geteuid() == 0)
-        GTEST_SKIP() << "running as root, where a file mode of 0444 does not stop writes; "
-                        "ReadOnlyConnection covers a database that refuses writes";
+    if (fault == Fault::ReadOnlyFile) {
+        if (!vrn::test::MakeFileReadOnly(folder_.DatabasePath()))
+            GTEST_SKIP() << "no file can be made read-only here; ReadOnlyConnection covers a database that "
+                            "refuses writes";
+        vrn::test::MakeFileWritable(folder_.DatabasePath());
+    }
 
     auto w = open();
     MessageBoxRecorder boxes;
@@ -668,7 +671,7 @@ TEST_P(SaveFaultTest, NothingStoredIsLostAndTheSaveCanBeRepeated)
     const std::string backup = folder_.File("backup.db3");
     switch (fault) {
     case Fault::ReadOnlyFile:
-        ASSERT_EQ(::chmod(folder_.DatabasePath().c_str(), 0444), 0);
+        ASSERT_TRUE(vrn::test::MakeFileReadOnly(folder_.DatabasePath()));
         break;
     case Fault::ReadOnlyConnection:
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(&makeQueryOnly));
@@ -688,7 +691,7 @@ TEST_P(SaveFaultTest, NothingStoredIsLostAndTheSaveCanBeRepeated)
 
     switch (fault) {
     case Fault::ReadOnlyFile:
-        ::chmod(folder_.DatabasePath().c_str(), 0644);
+        vrn::test::MakeFileWritable(folder_.DatabasePath());
         break;
     case Fault::ReadOnlyConnection:
         sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&makeQueryOnly));
