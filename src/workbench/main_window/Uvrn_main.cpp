@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "platform/gfx/resources.h"
 #include "platform/ini/ini_file.h"
 #include "platform/sys/program_folder.h"
+#include "platform/sys/shell.h"
 #include "platform/sys/system.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
@@ -36,6 +38,70 @@ using vrn::platform::TStringGrid;
 using vrn::statements::StatementKind;
 
 Tfrm_main* frm_main = nullptr;
+
+namespace {
+
+// Hover and click of an advertisement label, which as a plain label has no such signals.
+class AdLabelEvents : public QObject {
+public:
+    AdLabelEvents(Tfrm_main& form, QObject* parent)
+        : QObject(parent)
+        , form_(form)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* label = qobject_cast<QLabel*>(watched);
+        if (!label)
+            return false;
+        switch (event->type()) {
+        case QEvent::Enter:
+            Guarded([&] { form_.L_ad1MouseEnter(label); });
+            break;
+        case QEvent::Leave:
+            Guarded([&] { form_.L_ad1MouseLeave(label); });
+            break;
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                pressed_ = label;
+            break;
+        case QEvent::MouseButtonRelease: {
+            // A click is a left press and release on the same label.
+            const auto* e = static_cast<QMouseEvent*>(event);
+            const bool click = e->button() == Qt::LeftButton && pressed_ == label
+                && label->rect().contains(e->position().toPoint());
+            if (e->button() == Qt::LeftButton)
+                pressed_ = nullptr;
+            if (click)
+                Guarded([&] { form_.L_ad1Click(label); });
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    Tfrm_main& form_;
+    QLabel* pressed_ = nullptr;
+};
+
+// The caption's right end stays 10 pixels from the strip's right end.
+void alignAdLabel(QLabel* label)
+{
+    label->adjustSize();
+    label->move(label->parentWidget()->width() - 10 - label->width(), label->y());
+}
+
+void setAdLabelColour(QLabel* label, const QString& colour)
+{
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
+}
+
+} // namespace
 
 namespace {
 
@@ -352,6 +418,11 @@ void Tfrm_main::buildControls()
     Timer_ad = new QTimer(this);
     Timer_ad2 = new QTimer(this);
     Timer_ad2->setInterval(100);
+    connect(Timer_ad, &QTimer::timeout, this, [this] { Guarded([this] { Timer_adTimer(); }); });
+    connect(Timer_ad2, &QTimer::timeout, this, [this] { Guarded([this] { Timer_ad2Timer(); }); });
+    auto* adEvents = new AdLabelEvents(*this, this);
+    L_ad1->installEventFilter(adEvents);
+    L_ad2->installEventFilter(adEvents);
 
     // Events.
     sg_stock->OnClick = [this] { sg_stockClick(); };
@@ -933,4 +1004,66 @@ void Tfrm_main::replaceStoredRows(StatementKind kind, const std::string& code)
         }
     }
     transaction.Commit();
+}
+
+// The next entry scrolls in from below: written into the label parked below the strip.
+void Tfrm_main::Timer_adTimer()
+{
+    Timer_ad->stop();
+    if (AdList.isEmpty())
+        return;
+    if (AdIndex < 0 || AdIndex >= AdList.size())
+        AdIndex = 0;
+    QLabel* incoming = AdState == 1 ? L_ad2 : L_ad1;
+    const QString& entry = AdList[AdIndex];
+    const qsizetype bar = entry.indexOf(QLatin1Char('|'));
+    incoming->setText(bar < 0 ? QString() : entry.left(bar));
+    incoming->setProperty("hint", bar < 0 ? entry : entry.mid(bar + 1));
+    setAdLabelColour(incoming,
+        incoming->text().startsWith(QStringLiteral("【")) ? QStringLiteral("#FF0000")
+                                                          : QStringLiteral("#808080"));
+    alignAdLabel(incoming);
+    AdIndex = AdIndex == AdList.size() - 1 ? 0 : AdIndex + 1;
+    Timer_ad2->start();
+    Timer_ad->start();
+}
+
+// One step of the scroll: both labels move up 5 pixels, 30 apart, until the incoming one
+// reaches the top; the outgoing one is then parked below the strip.
+void Tfrm_main::Timer_ad2Timer()
+{
+    QLabel* incoming = AdState == 1 ? L_ad2 : L_ad1;
+    QLabel* outgoing = AdState == 1 ? L_ad1 : L_ad2;
+    if (incoming->y() <= 10) {
+        outgoing->move(outgoing->x(), incoming->y() + 30);
+        Timer_ad2->stop();
+        AdState = AdState == 1 ? 2 : 1;
+        return;
+    }
+    outgoing->move(outgoing->x(), outgoing->y() - 5);
+    incoming->move(incoming->x(), outgoing->y() + 30);
+}
+
+void Tfrm_main::L_ad1Click(QLabel* Sender)
+{
+    const std::string target = Sender->property("hint").toString().toStdString();
+    vrn::platform::ShellOpen(this, QString::fromStdString(vrn::platform::Trim(target)));
+}
+
+// Resting on a label holds the rotation; a scroll under way still finishes.
+void Tfrm_main::L_ad1MouseEnter(QLabel* Sender)
+{
+    QFont f = Sender->font();
+    f.setUnderline(true);
+    Sender->setFont(f);
+    Timer_ad->stop();
+}
+
+void Tfrm_main::L_ad1MouseLeave(QLabel* Sender)
+{
+    QFont f = Sender->font();
+    f.setUnderline(false);
+    Sender->setFont(f);
+    if (!AdList.isEmpty())
+        Timer_ad->start();
 }

@@ -44,6 +44,12 @@ public:
     void btn_edit_balancesheetClick();
     void btn_edit_incomeClick();
     void btn_edit_cashflowClick();
+    // The advertisement line; the label handlers serve both labels.
+    void Timer_adTimer();
+    void Timer_ad2Timer();
+    void L_ad1Click(QLabel* Sender);
+    void L_ad1MouseEnter(QLabel* Sender);
+    void L_ad1MouseLeave(QLabel* Sender);
 
     // Operations used by the other windows.
     void LayoutBalanceSheetGrid(vrn::platform::TStringGrid& grid);

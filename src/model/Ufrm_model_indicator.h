@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QColor>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/sqlite_database.h"
+
+// The indicator of the plug-in, computed without any window: the period-expense rate divided by
+// the gross-margin rate, per report date, from the company's rows of `income`.
+namespace vrn::model {
+
+inline constexpr std::string_view kIndicatorName = "期间费用率与毛利率比值";
+inline constexpr std::string_view kIndicatorDescription
+    = "期间费用率与毛利率比值，用于分析成本控制能力，参考值为：>40%成本控制一般，>60%控制较差。";
+
+// The report-type choice that takes every row of the company.
+inline constexpr std::string_view kAllReportTypes = "全部";
+
+// Text shown for a date whose value cannot be computed (revenue equal to cost).
+inline constexpr std::string_view kNoValueText = "-";
+
+struct IndicatorInputs {
+    double revenue = 0; // 营业收入
+    double cost = 0; // 营业成本
+    double selling = 0; // 销售费用
+    double administrative = 0; // 管理费用
+    double research = 0; // 研发费用
+    double financial = 0; // 财务费用
+};
+
+// Empty (after trimming), "-" and any text that is not a decimal number read as 0.
+double ParseAmount(std::string_view text);
+
+// ((S + A + D + F) / R) / ((R - C) / R); 0 when R is 0. A gross-margin rate of 0 gives a
+// non-finite value, which FormatIndicatorValue shows as kNoValueText.
+double IndicatorValue(const IndicatorInputs& in);
+
+// The value times 100 with two decimals and "%" ("25.00%"). The scaling is done on the
+// value's shortest decimal form, so 0.02675 shows "2.68%" as written, not as the binary
+// product would round.
+std::string FormatIndicatorValue(double value);
+
+// Height of a bar from the value cell's text: the text without its last character (the "%"),
+// trimmed; empty, "-" or unreadable gives 0.
+double BarValueOfCell(std::string_view cellText);
+
+// Rows of `income` for the stock code and the report type (every row of the code for "全部"),
+// newest date first. The report type is trimmed first.
+vrn::platform::TSQLiteTable QueryIndicatorRows(
+    vrn::platform::TSQLiteDatabase& db, const std::string& stockCode, const std::string& reportType);
+
+// The six inputs of the current row, found by their column names (a missing one throws the
+// database layer's "Field not found in dataset").
+IndicatorInputs InputsOfRow(const vrn::platform::TSQLiteTable& table);
+
+struct IndicatorPoint {
+    std::string date;
+    std::string text; // as the value grid shows it
+    bool operator==(const IndicatorPoint&) const = default;
+};
+
+struct IndicatorSeries {
+    std::string companyName; // 股票名称 of the first row; empty without rows
+    std::vector<IndicatorPoint> points; // newest first
+};
+
+// Opens the database file (UTF-8 path, no existence test: the database layer fails on a
+// missing file), reads the rows and computes every date; closes the file before returning.
+IndicatorSeries ComputeIndicator(
+    const std::string& databasePath, const std::string& stockCode, const std::string& reportType);
+
+// Selection colour of the indicator list for a skin number; other numbers take skin "1"'s.
+QColor ModelSelectionColor(std::string_view skinNo);
+
+} // namespace vrn::model

@@ -1,0 +1,41 @@
+// The plug-in's one export. Everything else in the library is hidden (see vrn_model.map).
+#include <QApplication>
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "model/Ufrm_model.h"
+#include "platform/text/text.h"
+#include "platform/ui/application.h"
+
+namespace {
+
+QString FromGbk(const char* text)
+{
+    return text ? QString::fromStdString(vrn::platform::GbkToUtf8(text)) : QString();
+}
+
+// The call runs in the caller's window thread with the caller's application object; a host
+// without one gets an application object for the duration of the call.
+std::unique_ptr<QApplication> EnsureApplication()
+{
+    if (QCoreApplication::instance())
+        return nullptr;
+    static int argc = 1;
+    static char name[] = "vrn_model";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) const char* show_model(
+    const char* programDir, const char* skinNo, const char* stockCode) noexcept
+{
+    static const char kEmpty[] = "";
+    vrn::platform::Guarded([&] {
+        const auto ownApplication = EnsureApplication();
+        ShowIndicatorWindow(FromGbk(programDir), FromGbk(skinNo), FromGbk(stockCode));
+    });
+    return kEmpty;
+}

@@ -1,0 +1,116 @@
+#include "skin/skin_frame.h"
+
+#include "platform/gfx/png_image.h"
+#include "platform/ini/ini_file.h"
+#include "platform/sys/program_folder.h"
+#include "skin/myform.h"
+#include "skin/u_BmpUnit.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <exception>
+
+using namespace vrn::platform;
+
+namespace vrn::skin {
+
+QString ReadSkinNumber()
+{
+    const TIniFile options(FolderOfFile(ExecutablePath()) + "vrn_custom.ini");
+    return QString::fromStdString(options.ReadString("option", "skin", "1"));
+}
+
+TSkinPicture LoadSkinPicture(const QString& number)
+{
+    TSkinPicture skin;
+    skin.Number = number;
+    try {
+        TBitmap bmp;
+        bmp.LoadFromResourceName(QStringLiteral("backbmp") + number);
+        TColor color = clBtnFace;
+        PrepareSkinBitmap(bmp, color);
+        skin.Image = bmp.ToQImage();
+        skin.Bitmap = std::move(bmp);
+        skin.Color = color;
+    } catch (const std::exception&) {
+        // No such picture, or a damaged one: the window paints in the button face.
+        skin = TSkinPicture{};
+        skin.Number = number;
+    }
+    return skin;
+}
+
+TSkinPicture LoadConfiguredSkin()
+{
+    const QString number = ReadSkinNumber();
+    TSkinPicture skin = LoadSkinPicture(number);
+    if (skin.Empty()) {
+        TSkinPicture first = LoadSkinPicture(QStringLiteral("1"));
+        if (!first.Empty())
+            return first;
+    }
+    return skin;
+}
+
+QImage LoadCaptionIcon()
+{
+    try {
+        TPNGObject icon;
+        icon.LoadFromResourceName(QStringLiteral("MAINICON16"));
+        return icon.ToQImage();
+    } catch (const std::exception&) {
+        return QImage();
+    }
+}
+
+QImage ComposeCaptionBand(
+    const TSkinPicture& skin, int width, const QImage& icon, const QFont& font, const QString& title)
+{
+    const int w = std::max(width, 1);
+    TBitmap buffer(w, CaptionHeight);
+    FillSolidRect(buffer, 0, 0, w, CaptionHeight, skin.Color);
+    if (skin.Empty())
+        return buffer.ToQImage();
+    BitBlt(buffer, 0, 0, w, CaptionHeight, skin.Bitmap, 0, 0);
+    QImage image = buffer.ToQImage();
+
+    QPainter painter(&image);
+    if (!icon.isNull())
+        painter.drawImage(QRect(6, 6, 16, 16), icon);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(26, 6, std::max(w - 26, 0), CaptionHeight - 6),
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title);
+    return image;
+}
+
+void PaintFrameBorders(QPainter& painter, const TSkinPicture& skin, int w, int h)
+{
+    const QColor fill = ColorToQColor(skin.Color);
+    const QRect picture(0, 0, skin.Image.width(), skin.Image.height());
+    const QRect borders[] = {
+        QRect(0, CaptionHeight, BorderWidth, h - BorderWidth - CaptionHeight),
+        QRect(w - BorderWidth, CaptionHeight, BorderWidth, h - BorderWidth - CaptionHeight),
+        QRect(0, h - BorderWidth, w, BorderWidth),
+    };
+    for (const QRect& border : borders) {
+        if (border.isEmpty())
+            continue;
+        painter.fillRect(border, fill);
+        const QRect part = border & picture;
+        if (!part.isEmpty())
+            painter.drawImage(part.topLeft(), skin.Image, part);
+    }
+}
+
+void PaintSkinBackground(QPainter& painter, const TSkinPicture& skin, const QPoint& origin, const QRect& area)
+{
+    if (skin.Empty())
+        return;
+    painter.fillRect(area, ColorToQColor(skin.Color));
+    const QRect source = area.translated(origin) & QRect(0, 0, skin.Image.width(), skin.Image.height());
+    if (!source.isEmpty())
+        painter.drawImage(source.topLeft() - origin, skin.Image, source);
+}
+
+} // namespace vrn::skin

@@ -1,0 +1,50 @@
+#include "workbench/dialogs/dialog_controls.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+
+#include "platform/ui/message_box.h"
+
+namespace vrn::dialogs {
+
+QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QFont YaHei(int pixelSize)
+{
+    QFont f(Utf8("微软雅黑"));
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setAutoFillBackground(false);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int x, int y)
+{
+    auto* b = new QPushButton(Utf8(text), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(x, y, 78, 28);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    b->setFocusPolicy(Qt::StrongFocus);
+    return b;
+}
+
+void InputError(const char* text)
+{
+    vrn::platform::MessageBox(
+        nullptr, Utf8(text), Utf8("请注意"), vrn::platform::MB_OK | vrn::platform::MB_ICONERROR);
+}
+
+} // namespace vrn::dialogs

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QFont;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// Controls the workbench's small dialogs share.
+namespace vrn::dialogs {
+
+QString Utf8(const char* text);
+
+// 微软雅黑 (substituted on this desktop) at the given pixel height.
+QFont YaHei(int pixelSize);
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y);
+
+// The dialogs' 78 x 28 picture buttons: caption over the face, no focus rectangle, the
+// button-face background; never a default button.
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int x, int y);
+
+// The message boxes of the input checks: caption "请注意", error icon, no owner window.
+void InputError(const char* text);
+
+} // namespace vrn::dialogs

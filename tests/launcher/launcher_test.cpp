@@ -1,0 +1,440 @@
+#include "launcher/Unit1.h"
+#include "launcher/uBase_Message.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "platform/net/integrity.h"
+#include "platform/sys/process_start.h"
+#include "platform/sys/program_folder.h"
+#include "platform/ui/application.h"
+#include "support/program_folder.h"
+#include "test_http_server.h"
+#include "test_key.h"
+#include "workbench/settings/Uvrn_pub.h"
+
+using vrn::platform::IDNO;
+using vrn::platform::IDYES;
+using vrn::platform::ProcessStartRequest;
+using vrn::test::TestHttpServer;
+using vrn::test::WaitUntil;
+using Response = TestHttpServer::Response;
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& path, const std::string& data)
+{
+    std::ofstream(path, std::ios::binary) << data;
+}
+
+class Launcher : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vrn::platform::SetExecutablePathForTesting(folder.File("Vorlen"));
+        vrn::platform::SetProcessStartHook([this](const ProcessStartRequest& r) {
+            starts.push_back(r);
+            return true;
+        });
+        vrn::platform::SetTerminateHook([this] { ++terminations; });
+        WriteAll(folder.File(kUpdateKeyFile), key.PublicPem());
+        Frm_message = new TFrm_message;
+    }
+
+    void TearDown() override
+    {
+        delete form.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete Frm_message;
+        Frm_message = nullptr;
+        vrn::platform::SetProcessStartHook({});
+        vrn::platform::SetTerminateHook({});
+        vrn::platform::SetExecutablePathForTesting({});
+    }
+
+    std::string Interface() const { return "[interface]\r\nhttp=" + server.Url() + "\r\n"; }
+
+    // A local vrn.ini whose update address is the test server.
+    void WriteSettings(const std::string& update) { WriteAll(folder.File("vrn.ini"), Interface() + update); }
+
+    // The description with its signature, as the update server publishes them.
+    std::string Publish(const std::string& update, bool held = false)
+    {
+        const std::string text = Interface() + update;
+        server.Route("/download/vrn.rar", Response{.body = QByteArray::fromStdString(text), .held = held});
+        server.Route("/download/vrn.rar.sig", Response{.body = QByteArray::fromStdString(key.Sign(text))});
+        return text;
+    }
+
+    // Creates the splash with its timer under the test's control.
+    void Create()
+    {
+        form = new TForm1;
+        ASSERT_TRUE(form->Timer_update->isActive());
+        EXPECT_EQ(form->Timer_update->interval(), 2000);
+        EXPECT_TRUE(form->Timer_update->isSingleShot());
+        form->Timer_update->stop();
+    }
+
+    void WaitForDescription()
+    {
+        ASSERT_TRUE(WaitUntil([&] { return form->UpdateThread->isFinished(); }));
+        QCoreApplication::processEvents(); // delivers the end of the download
+    }
+
+    // Fires the update timer and waits until the workbench has been started.
+    void RunToStart()
+    {
+        form->Timer_updateTimer();
+        ASSERT_TRUE(form->UpdateCheckDone());
+        ASSERT_TRUE(WaitUntil([&] { return !starts.empty(); }));
+    }
+
+    void ExpectWorkbenchStarted()
+    {
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ(starts[0].program, folder.Path() + "vrn_main");
+        EXPECT_EQ(starts[0].arguments, std::vector<std::string>{"+++"});
+        EXPECT_EQ(exits.codes, std::vector<int>{0});
+        EXPECT_EQ(terminations, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(form.isNull()) << "the splash outlived the start";
+    }
+
+    std::vector<std::string> FileRequests() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& p : server.Paths())
+            if (p.rfind("/files/", 0) == 0)
+                out.push_back(p);
+        return out;
+    }
+
+    vrn::test::ProgramFolder folder{false};
+    TestHttpServer server;
+    vrn::test::TestKey key;
+    vrn::test::MessageBoxRecorder boxes{IDNO};
+    vrn::test::ExitRecorder exits;
+    std::vector<ProcessStartRequest> starts;
+    int terminations = 0;
+    QPointer<TForm1> form;
+};
+
+TEST_F(Launcher, TheSplashIsABorderlessTopWindow)
+{
+    WriteSettings("");
+    Create();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Form1"));
+    EXPECT_EQ(form->size(), QSize(499, 295));
+    EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(form->Image1->geometry(), form->rect());
+    EXPECT_EQ(SplashPicture().size(), QSize(500, 300));
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_EQ(form->Timer1->interval(), 100);
+    EXPECT_EQ(AppPath, folder.Path());
+    EXPECT_EQ(UpdateBaseUrl, server.Url("/download/"));
+    EXPECT_EQ(CurrentVersion, "1.0");
+    WaitForDescription();
+}
+
+struct VersionCase {
+    const char* name;
+    const char* lastverLine;
+    bool asks;
+};
+
+class LauncherVersion : public Launcher, public ::testing::WithParamInterface<VersionCase> { };
+
+TEST_P(LauncherVersion, AsksOnlyWhenTheLatestVersionDiffersAndNoAnswerFetchesNothing)
+{
+    // The description download fails (nothing published), so the local file is used.
+    WriteSettings(std::string("[update]\r\nupdateurl=") + server.Url("/files/") + "\r\n"
+        + GetParam().lastverLine + "filecount=1\r\nfile1=a.txt\r\n");
+    Create();
+    const QWidget* splash = form.data();
+    WaitForDescription();
+    ASSERT_TRUE(boxes.boxes.empty()) << "asked before the update timer";
+    RunToStart();
+    if (GetParam().asks) {
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        const auto& box = boxes.boxes[0];
+        EXPECT_EQ(box.text, QStringLiteral("发现新版本，是否现在升级？"));
+        EXPECT_EQ(box.caption, QStringLiteral("请确认"));
+        EXPECT_EQ(box.flags,
+            vrn::platform::MB_YESNO | vrn::platform::MB_ICONQUESTION | vrn::platform::MB_DEFBUTTON1);
+        EXPECT_EQ(box.owner, splash);
+    } else {
+        EXPECT_TRUE(boxes.boxes.empty());
+    }
+    EXPECT_TRUE(FileRequests().empty());
+    ExpectWorkbenchStarted();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LauncherVersion,
+    ::testing::Values(VersionCase{"Same", "lastver=1.0\r\n", false}, VersionCase{"Missing", "", false},
+        VersionCase{"Zero", "lastver=0.0\r\n", false},
+        VersionCase{"SameWithBlanks", "lastver=  1.0  \r\n", false},
+        VersionCase{"Older", "lastver=0.9\r\n", true}, VersionCase{"Newer", "lastver=1.1\r\n", true},
+        VersionCase{"Empty", "lastver=\r\n", true}, VersionCase{"OtherCase", "lastver=1.0a\r\n", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Launcher, WithoutASettingsFileTheWorkbenchStillStarts)
+{
+    form = new TForm1;
+    EXPECT_EQ(UpdateBaseUrl, DefaultInterfaceHttp() + "/download/");
+    form->Timer_update->stop();
+    WaitForDescription();
+    RunToStart();
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.File("vrn.ini")));
+    ExpectWorkbenchStarted();
+}
+
+struct DescriptionCase {
+    const char* name;
+    bool stored;
+    std::function<void(Launcher&, TestHttpServer&, const std::string&)> tamper;
+};
+
+class LauncherDescription : public Launcher, public ::testing::WithParamInterface<DescriptionCase> {
+public:
+    using Launcher::folder;
+};
+
+TEST_P(LauncherDescription, IsStoredOnlyWhenDownloadedAndSigned)
+{
+    WriteSettings("[update]\r\nlastver=1.0\r\n");
+    const std::string before = ReadAll(folder.File("vrn.ini"));
+    const std::string text = Publish("[update]\r\nlastver=2.0\r\n");
+    GetParam().tamper(*this, server, text);
+    Create();
+    WaitForDescription();
+    EXPECT_EQ(ReadAll(folder.File("vrn.ini")), GetParam().stored ? text : before);
+    EXPECT_EQ(server.Count("/download/vrn.rar"), 1);
+    RunToStart();
+    EXPECT_EQ(boxes.boxes.size(), GetParam().stored ? 1u : 0u);
+    ExpectWorkbenchStarted();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LauncherDescription,
+    ::testing::Values(DescriptionCase{"Signed", true, [](Launcher&, TestHttpServer&, const std::string&) {}},
+        DescriptionCase{"BadSignature", false,
+            [](Launcher&, TestHttpServer& s, const std::string& text) {
+                std::string sig = vrn::test::TestKey().Sign(text);
+                s.Route("/download/vrn.rar.sig", Response{.body = QByteArray::fromStdString(sig)});
+            }},
+        DescriptionCase{"SignatureMissing", false,
+            [](Launcher&, TestHttpServer& s, const std::string&) {
+                s.Route("/download/vrn.rar.sig", Response{.status = 404, .reason = "Not Found"});
+            }},
+        DescriptionCase{"TruncatedSignature", false,
+            [](Launcher&, TestHttpServer& s, const std::string&) {
+                s.Route("/download/vrn.rar.sig", Response{.body = "short"});
+            }},
+        DescriptionCase{"KeyMissing", false,
+            [](Launcher& l, TestHttpServer&, const std::string&) {
+                std::filesystem::remove(static_cast<LauncherDescription&>(l).folder.File(kUpdateKeyFile));
+            }},
+        DescriptionCase{"ServerError", false,
+            [](Launcher&, TestHttpServer& s, const std::string&) {
+                s.Route("/download/vrn.rar", Response{.status = 500, .reason = "Internal Server Error"});
+            }},
+        DescriptionCase{"Redirected", false,
+            [](Launcher&, TestHttpServer& s, const std::string&) {
+                s.Route("/download/vrn.rar",
+                    Response{.status = 302, .reason = "Found", .headers = {{"Location", "/elsewhere"}}});
+            }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Launcher, ASlowDescriptionDelaysTheCheckWhichThenReadsTheNewDescription)
+{
+    WriteSettings("[update]\r\nlastver=1.0\r\n"); // the old file would ask nothing
+    const std::string text = Publish("[update]\r\nlastver=2.0\r\n", /*held=*/true);
+    Create();
+    ASSERT_TRUE(WaitUntil([&] { return server.Count("/download/vrn.rar") == 1; }));
+    form->Timer_updateTimer();
+    EXPECT_FALSE(form->UpdateCheckDone());
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_FALSE(form->Timer1->isActive());
+
+    server.Release("/download/vrn.rar");
+    ASSERT_TRUE(WaitUntil([&] { return form && form->UpdateCheckDone(); }));
+    EXPECT_EQ(ReadAll(folder.File("vrn.ini")), text);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    ASSERT_TRUE(WaitUntil([&] { return !starts.empty(); }));
+    ExpectWorkbenchStarted();
+}
+
+TEST_F(Launcher, ADownloadThatEndsFirstWaitsForTheTimer)
+{
+    WriteSettings("");
+    Publish("[update]\r\nlastver=2.0\r\n");
+    Create();
+    WaitForDescription();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->UpdateCheckDone());
+    EXPECT_TRUE(boxes.boxes.empty());
+    form->Timer_updateTimer();
+    EXPECT_TRUE(form->UpdateCheckDone());
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(form->Timer1->isActive());
+    ASSERT_TRUE(WaitUntil([&] { return !starts.empty(); }));
+    ExpectWorkbenchStarted();
+}
+
+TEST_F(Launcher, YesFetchesAndVerifiesEveryListedFileUnderTheWaitMessage)
+{
+    std::filesystem::create_directory(folder.File("sub"));
+    WriteAll(folder.File("vrn_main"), "old main");
+    std::filesystem::permissions(folder.File("vrn_main"), std::filesystem::perms(0755));
+    WriteAll(folder.File("bad.txt"), "old bad");
+    WriteAll(folder.File("missing.txt"), "old missing");
+    WriteAll(folder.File("nodigest.txt"), "old nodigest");
+    const std::string outside = folder.File("../escaped.txt");
+
+    const std::string newMain = "new main";
+    const std::string newData = "new data";
+    server.Route("/files/vrn_main", Response{.body = QByteArray::fromStdString(newMain)});
+    server.Route("/files/sub/data.txt", Response{.body = QByteArray::fromStdString(newData)});
+    server.Route("/files/bad.txt", Response{.body = "tampered"});
+    server.Route("/files/nodigest.txt", Response{.body = "unverified"});
+    server.Route("/files/escaped.txt", Response{.body = "escaped"});
+    using vrn::platform::Sha256Hex;
+    const std::string text = Publish("[update]\r\nupdateurl=" + server.Url("/files/")
+        + "\r\nlastver=2.0\r\nfilecount=10\r\n"
+          "file1=vrn_main\r\nfile1sha256="
+        + Sha256Hex(newMain)
+        + "\r\n"
+          "file2=  \r\n"
+          "file3=sub\\data.txt\r\nfile3sha256="
+        + Sha256Hex(newData)
+        + "\r\n"
+          "file4=bad.txt\r\nfile4sha256="
+        + Sha256Hex("what was signed")
+        + "\r\n"
+          "file5=missing.txt\r\nfile5sha256="
+        + Sha256Hex("x")
+        + "\r\n"
+          "file6=../escaped.txt\r\nfile6sha256="
+        + Sha256Hex("escaped")
+        + "\r\n"
+          "file7="
+        + outside + "\r\nfile7sha256=" + Sha256Hex("escaped")
+        + "\r\n"
+          "file8=C:\\escaped.txt\r\n"
+          "file9=nodigest.txt\r\n"
+          "file10=sub/../../escaped.txt\r\n");
+
+    // What the wait window shows while each file is on its way: the window thread serves
+    // this from inside its own download, which only the anti-freeze makes possible.
+    std::map<std::string, std::pair<bool, QString>> shown;
+    server.OnRequest([&](const TestHttpServer::Request& r) {
+        if (!r.path.startsWith("/files/"))
+            return;
+        std::pair<bool, QString> state;
+        QMetaObject::invokeMethod(
+            Frm_message,
+            [&] {
+                state = {Frm_message->isVisible(), Frm_message->Label1->text()};
+            },
+            Qt::BlockingQueuedConnection);
+        shown[r.path.toStdString()] = state;
+    });
+    boxes.answer = IDYES;
+    WriteSettings("");
+    Create();
+    WaitForDescription();
+    ASSERT_EQ(ReadAll(folder.File("vrn.ini")), text);
+    RunToStart();
+    server.OnRequest({});
+
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(FileRequests(),
+        (std::vector<std::string>{"/files/vrn_main", "/files/sub/data.txt", "/files/bad.txt",
+            "/files/missing.txt", "/files/nodigest.txt"}));
+    for (const auto& r : server.Requests())
+        if (r.path.startsWith("/files/")) {
+            EXPECT_EQ(r.Header("content-type"), "text/html");
+            EXPECT_EQ(r.Header("user-agent"), "Mozilla/3.0 (compatible; Indy Library)");
+        }
+    const auto wait = [](int i) -> QString {
+        return QString::fromUtf8("正在下载第") + QString::number(i)
+            + QString::fromUtf8("个文件，共10个文件。");
+    };
+    EXPECT_EQ(shown["/files/vrn_main"], std::make_pair(true, wait(1)));
+    EXPECT_EQ(shown["/files/sub/data.txt"], std::make_pair(true, wait(3)));
+    EXPECT_EQ(shown["/files/missing.txt"], std::make_pair(true, wait(5)));
+    EXPECT_EQ(shown["/files/nodigest.txt"], std::make_pair(true, wait(9)));
+    EXPECT_FALSE(Frm_message->isVisible());
+
+    EXPECT_EQ(ReadAll(folder.File("vrn_main")), newMain);
+    EXPECT_EQ(std::filesystem::status(folder.File("vrn_main")).permissions(), std::filesystem::perms(0755));
+    EXPECT_EQ(ReadAll(folder.File("sub/data.txt")), newData);
+    EXPECT_EQ(ReadAll(folder.File("bad.txt")), "old bad");
+    EXPECT_EQ(ReadAll(folder.File("missing.txt")), "old missing");
+    EXPECT_EQ(ReadAll(folder.File("nodigest.txt")), "old nodigest");
+    EXPECT_FALSE(std::filesystem::exists(outside));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("C:\\escaped.txt")));
+    ExpectWorkbenchStarted();
+}
+
+TEST_F(Launcher, AFileCountThatIsNoWholeNumberStillStartsTheWorkbench)
+{
+    for (const char* count : {"abc", "1.5", "-2", "99999999999999999999"})
+        EXPECT_EQ(ParseFileCount(count), 0) << count;
+    EXPECT_EQ(ParseFileCount(" 12 "), 12);
+    WriteSettings(
+        "[update]\r\nupdateurl=" + server.Url("/files/") + "\r\nlastver=2.0\r\nfilecount=abc\r\nfile1=a\r\n");
+    boxes.answer = IDYES;
+    Create();
+    WaitForDescription();
+    RunToStart();
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(FileRequests().empty());
+    ExpectWorkbenchStarted();
+}
+
+TEST_F(Launcher, ClosingTheSplashBeforeTheStartEndsWithoutTheWorkbench)
+{
+    WriteSettings("");
+    Publish("[update]\r\nlastver=2.0\r\n");
+    Create();
+    WaitForDescription();
+    form->close();
+    EXPECT_EQ(form->UpdateThread, nullptr);
+    EXPECT_EQ(terminations, 1);
+    form->Timer_updateTimer(); // a late timer does nothing any more
+    EXPECT_FALSE(form->UpdateCheckDone());
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(starts.empty());
+    EXPECT_TRUE(exits.codes.empty());
+}
+
+TEST(RunProgram, HandsTheProgramItsParameterAsOneArgument)
+{
+    std::vector<ProcessStartRequest> starts;
+    vrn::platform::SetProcessStartHook([&](const ProcessStartRequest& r) {
+        starts.push_back(r);
+        return false; // a failed start is not looked at
+    });
+    RunProgram(nullptr, "/prog/vrn_main", "+++");
+    vrn::platform::SetProcessStartHook({});
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].program, "/prog/vrn_main");
+    EXPECT_EQ(starts[0].arguments, std::vector<std::string>{"+++"});
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QWidget>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "platform/gfx/resources.h"
+#include "platform/text/text.h"
+#include "support/program_folder.h"
+
+using vrn::statements::StatementKind;
+using vrn::test::ProgramFolder;
+
+namespace {
+
+using ShowModel = const char* (*)(const char*, const char*, const char*);
+
+QString q(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// The library stays loaded for the rest of the process, as in the workbench.
+ShowModel loadShowModel()
+{
+    static void* handle = dlopen(VRN_MODEL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        return nullptr;
+    return reinterpret_cast<ShowModel>(dlsym(handle, "show_model"));
+}
+
+struct SeenWindow {
+    bool seen = false;
+    QString title;
+    QString label;
+    QString memo;
+    bool maximized = false;
+};
+
+// Waits inside the library's modal loop for its window, notes what it shows and closes it.
+void closeWhenShown(SeenWindow& seen)
+{
+    auto* poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, &seen] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QStringLiteral("frm_model") || !w->isVisible())
+                continue;
+            seen.seen = true;
+            seen.title = w->windowTitle();
+            seen.maximized = w->isMaximized();
+            if (auto* l = w->findChild<QLabel*>(QStringLiteral("label_title")))
+                seen.label = l->text();
+            if (auto* m = w->findChild<QPlainTextEdit*>(QStringLiteral("RzMemo1")))
+                seen.memo = m->toPlainText();
+            w->close();
+            poll->deleteLater();
+            return;
+        }
+        // Never hang the run: give up and let the test fail on `seen`.
+        if (++*tries > 2000) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                w->close();
+            poll->deleteLater();
+        }
+    });
+    poll->start(5);
+}
+
+} // namespace
+
+TEST(ModelExportTest, RunsTheWindowModallyAndReturnsAConstantEmptyText)
+{
+    ProgramFolder folder;
+    folder.InsertRow(StatementKind::Income, "000001", "平安银行", "20201231", "年报", "",
+        {{"营业收入", 1000.0}, {"营业成本", 600.0}, {"销售费用", 50.0}});
+    // A program folder whose path needs GBK to cross the export.
+    const QString sub = QString::fromStdString(folder.Path()) + q("数据/");
+    ASSERT_TRUE(QDir().mkpath(sub));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(folder.DatabasePath()), sub + QStringLiteral("vrndb.db3")));
+    const std::string programDir = vrn::platform::Utf8ToGbk(sub.toStdString());
+
+    const QStringList resourcesBefore = vrn::platform::ResourceNames();
+    ASSERT_FALSE(resourcesBefore.isEmpty());
+    const QByteArray skinBefore = vrn::platform::LoadResource(QStringLiteral("BACKBMP1"));
+
+    const ShowModel show_model = loadShowModel();
+    ASSERT_NE(show_model, nullptr) << dlerror();
+
+    SeenWindow seen;
+    closeWhenShown(seen);
+    const char* result = show_model(programDir.c_str(), "2", "000001");
+    ASSERT_NE(result, nullptr);
+    EXPECT_STREQ(result, "");
+    EXPECT_TRUE(seen.seen);
+    EXPECT_TRUE(seen.maximized);
+    EXPECT_EQ(seen.title, q("专项指标分析"));
+    EXPECT_EQ(seen.label, q("股票名称：平安银行  指标名称：期间费用率与毛利率比值"));
+    EXPECT_TRUE(seen.memo.startsWith(q("期间费用率与毛利率比值，")));
+
+    // The window is gone after the call; a second call works alike and returns the same text.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_NE(w->objectName(), QStringLiteral("frm_model"));
+    SeenWindow again;
+    closeWhenShown(again);
+    const char* second = show_model(programDir.c_str(), "1", "999999");
+    EXPECT_EQ(second, result);
+    EXPECT_STREQ(result, "");
+    EXPECT_TRUE(again.seen);
+    EXPECT_EQ(again.label, q("当前股票："));
+
+    // The library registered its own copy of the same pictures: listing and lookup see no
+    // duplicate, so nothing became ambiguous for the host.
+    EXPECT_EQ(vrn::platform::ResourceNames(), resourcesBefore);
+    EXPECT_EQ(vrn::platform::LoadResource(QStringLiteral("BACKBMP1")), skinBefore);
+    EXPECT_TRUE(vrn::platform::ResourceExists(QStringLiteral("Close_Normal")));
+}
+
+TEST(ModelExportTest, ExportsShowModelOnly)
+{
+    ASSERT_NE(loadShowModel(), nullptr);
+    void* handle = dlopen(VRN_MODEL_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    ASSERT_NE(handle, nullptr);
+    // Names of the library's own code stay inside it.
+    EXPECT_EQ(dlsym(handle, "_ZN10Tfrm_modelC1EP7QWidget"), nullptr);
+    EXPECT_EQ(dlsym(handle, "qInitResources_vrn_resources"), nullptr);
+    EXPECT_EQ(dlsym(handle, "_Z25qInitResources_vrn_resourcesv"), nullptr);
+    dlclose(handle);
+}

@@ -1,0 +1,253 @@
+#include <QEnterEvent>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/sys/program_folder.h"
+#include "platform/sys/shell.h"
+#include "platform/sys/system.h"
+#include "platform/text/text.h"
+#include "platform/ui/application.h"
+#include "support/program_folder.h"
+#include "workbench/main_window/Uvrn_main.h"
+#include "workbench/settings/Uvrn_pub.h"
+
+using vrn::test::ProgramFolder;
+
+namespace {
+
+struct Opened {
+    QWidget* owner;
+    QString target;
+};
+
+// A main window started from a program folder whose vrn.ini holds the given [ad] section;
+// the shell is replaced by a recorder.
+class AdLineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vrn::platform::SetExecutablePathForTesting(folder_.Path() + "vrn_main");
+        vrn::platform::SetCommandLineForTesting(
+            [](int i) { return i == 1 ? std::string("+++") : std::string(); });
+        vrn::platform::SetTerminateHook([] {});
+        vrn::platform::SetShellOpenHook([this](QWidget* owner, const QString& target) {
+            opened_.push_back({owner, target});
+        });
+        folder_.InsertRow(vrn::statements::StatementKind::Income, "600001", "甲", "20231231", "年报", "");
+    }
+    void TearDown() override
+    {
+        vrn::platform::SetExecutablePathForTesting({});
+        vrn::platform::SetCommandLineForTesting({});
+        vrn::platform::SetTerminateHook({});
+        vrn::platform::SetShellOpenHook({});
+    }
+
+    std::unique_ptr<Tfrm_main> Window(const std::vector<std::string>& entries, int time = 3000)
+    {
+        std::string ini
+            = "[ad]\r\ntime=" + std::to_string(time) + "\r\ncount=" + std::to_string(entries.size()) + "\r\n";
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (!entries[i].empty())
+                ini += std::to_string(i + 1) + "=" + entries[i] + "\r\n";
+        std::ofstream(folder_.File("vrn.ini"), std::ios::binary) << vrn::platform::Utf8ToGbk(ini);
+        // Each window keeps its single-instance lock: every window gets a lock folder of its own.
+        const std::string dir = folder_.Path() + "run" + std::to_string(++locks_);
+        std::filesystem::create_directories(dir);
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
+        auto w = std::make_unique<Tfrm_main>();
+        w->Panel_bottom->resize(600, 28);
+        return w;
+    }
+
+    // Runs a scroll to its end; the label tops after every step, incoming first.
+    static std::vector<std::pair<int, int>> Scroll(Tfrm_main& w)
+    {
+        QLabel* incoming = w.AdState == 1 ? w.L_ad2 : w.L_ad1;
+        QLabel* outgoing = w.AdState == 1 ? w.L_ad1 : w.L_ad2;
+        std::vector<std::pair<int, int>> tops;
+        for (int guard = 0; guard < 20 && w.Timer_ad2->isActive(); ++guard) {
+            w.Timer_ad2Timer();
+            tops.emplace_back(incoming->y(), outgoing->y());
+        }
+        return tops;
+    }
+
+    static bool RightAligned(const Tfrm_main& w, const QLabel* label)
+    {
+        return label->x() + label->width() == w.Panel_bottom->width() - 10;
+    }
+
+    static bool ShowsRed(QLabel* label)
+    {
+        const QImage image = label->grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                    return true;
+            }
+        return false;
+    }
+
+    ProgramFolder folder_;
+    std::vector<Opened> opened_;
+    int locks_ = 0;
+};
+
+const std::vector<std::pair<int, int>> kScroll
+    = {{31, 1}, {26, -4}, {21, -9}, {16, -14}, {11, -19}, {6, -24}, {6, 36}};
+
+TEST_F(AdLineTest, EachEntryScrollsInFromBelowInSevenSteps)
+{
+    auto w = Window({"甲|http://a", "乙|http://b"});
+    ASSERT_TRUE(w->Timer_ad->isActive());
+    ASSERT_EQ(w->L_ad1->y(), 6);
+    ASSERT_EQ(w->L_ad2->y(), 31);
+
+    w->Timer_adTimer();
+    EXPECT_EQ(w->L_ad2->text(), QStringLiteral("甲"));
+    EXPECT_EQ(w->L_ad2->property("hint").toString(), QStringLiteral("http://a"));
+    EXPECT_TRUE(RightAligned(*w, w->L_ad2));
+    EXPECT_EQ(w->AdIndex, 1);
+    EXPECT_TRUE(w->Timer_ad->isActive());
+    EXPECT_TRUE(w->Timer_ad2->isActive());
+    EXPECT_EQ(Scroll(*w), kScroll);
+    EXPECT_FALSE(w->Timer_ad2->isActive());
+    EXPECT_EQ(w->AdState, 2);
+    EXPECT_EQ(w->L_ad2->y(), 6);
+
+    // The next one goes into the label parked below and runs through the same positions.
+    w->Timer_adTimer();
+    EXPECT_EQ(w->L_ad1->text(), QStringLiteral("乙"));
+    EXPECT_EQ(w->L_ad1->property("hint").toString(), QStringLiteral("http://b"));
+    EXPECT_TRUE(RightAligned(*w, w->L_ad1));
+    EXPECT_EQ(w->AdIndex, 0);
+    EXPECT_EQ(w->L_ad1->y(), 36);
+    EXPECT_EQ(Scroll(*w), kScroll);
+    EXPECT_EQ(w->AdState, 1);
+    EXPECT_EQ(w->L_ad2->text(), QStringLiteral("甲"));
+}
+
+TEST_F(AdLineTest, OneEntryComesBackAlternatelyInEitherLabel)
+{
+    auto w = Window({"【新版】发布|http://n"});
+    const QLabel* expected[] = {w->L_ad2, w->L_ad1, w->L_ad2, w->L_ad1};
+    for (const QLabel* label : expected) {
+        const QLabel* other = label == w->L_ad1 ? w->L_ad2 : w->L_ad1;
+        w->Timer_adTimer();
+        EXPECT_EQ(w->AdIndex, 0);
+        EXPECT_EQ(label->text(), QStringLiteral("【新版】发布"));
+        Scroll(*w);
+        EXPECT_EQ(label->y(), 6);
+        EXPECT_EQ(other->y(), 36);
+    }
+}
+
+TEST_F(AdLineTest, CaptionAndTargetSplitAtTheFirstBar)
+{
+    const struct {
+        const char* entry;
+        const char* caption;
+        const char* target;
+        bool red;
+    } cases[] = {
+        {"【特惠】软件|http://a", "【特惠】软件", "http://a", true},
+        {"网站|http://b", "网站", "http://b", false},
+        {"无竖线的条目", "", "无竖线的条目", false},
+        {"两个|http://c|d", "两个", "http://c|d", false},
+        {"", "", "", false},
+        {"|http://e", "", "http://e", false},
+    };
+    std::vector<std::string> entries;
+    for (const auto& c : cases)
+        entries.push_back(c.entry);
+    auto w = Window(entries);
+    for (const auto& c : cases) {
+        QLabel* incoming = w->AdState == 1 ? w->L_ad2 : w->L_ad1;
+        w->Timer_adTimer();
+        EXPECT_EQ(incoming->text(), QString::fromUtf8(c.caption)) << c.entry;
+        EXPECT_EQ(incoming->property("hint").toString(), QString::fromUtf8(c.target)) << c.entry;
+        EXPECT_TRUE(RightAligned(*w, incoming)) << c.entry;
+        if (!incoming->text().isEmpty()) {
+            EXPECT_EQ(ShowsRed(incoming), c.red) << c.entry;
+        }
+        Scroll(*w);
+    }
+    EXPECT_EQ(w->AdIndex, 0);
+}
+
+TEST_F(AdLineTest, AnIntervalShorterThanAScrollSkipsEntries)
+{
+    auto w = Window({"一|1", "二|2", "三|3"}, 300);
+    w->Timer_adTimer();
+    w->Timer_ad2Timer();
+    w->Timer_ad2Timer();
+    w->Timer_adTimer(); // the scroll is still under way: the same label takes the next entry
+    EXPECT_EQ(w->L_ad2->text(), QStringLiteral("二"));
+    EXPECT_EQ(w->AdIndex, 2);
+    EXPECT_EQ(Scroll(*w).back(), std::make_pair(6, 36));
+    EXPECT_EQ(w->AdState, 2);
+}
+
+TEST_F(AdLineTest, RestingOnALabelHoldsTheRotationUntilTheMouseLeaves)
+{
+    auto w = Window({"甲|http://a"}, 4000);
+    w->Timer_adTimer();
+    for (QLabel* label : {w->L_ad1, w->L_ad2}) {
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)));
+        QApplication::sendEvent(label, &enter);
+        EXPECT_TRUE(label->font().underline());
+        EXPECT_FALSE(w->Timer_ad->isActive());
+        EXPECT_TRUE(w->Timer_ad2->isActive()); // the running scroll finishes
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(label, &leave);
+        EXPECT_FALSE(label->font().underline());
+        EXPECT_TRUE(w->Timer_ad->isActive());
+        EXPECT_EQ(w->Timer_ad->interval(), 4000);
+    }
+}
+
+TEST_F(AdLineTest, WithoutEntriesLeavingALabelStartsNothing)
+{
+    auto w = Window({});
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), w->L_ad1->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(w->L_ad1, &enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w->L_ad1, &leave);
+    EXPECT_FALSE(w->Timer_ad->isActive());
+    EXPECT_FALSE(w->Timer_ad2->isActive());
+    EXPECT_TRUE(w->L_ad1->text().startsWith(QStringLiteral("“Vorlen”软件网站：")));
+}
+
+TEST_F(AdLineTest, AClickOpensTheLabelsOwnTargetTrimmed)
+{
+    auto w = Window({"甲|\t http://a.example/x \r"});
+    const QString designed = w->L_ad1->property("hint").toString();
+    w->Timer_adTimer();
+    w->L_ad2->setProperty("hint", QStringLiteral("\t http://a.example/x \r\n"));
+
+    QTest::mouseClick(w->L_ad1, Qt::RightButton);
+    EXPECT_TRUE(opened_.empty());
+    // The label scrolling out still opens its own target.
+    QTest::mouseClick(w->L_ad1, Qt::LeftButton);
+    QTest::mouseClick(w->L_ad2, Qt::LeftButton);
+    ASSERT_EQ(opened_.size(), 2u);
+    EXPECT_EQ(opened_[0].target, designed.trimmed());
+    EXPECT_EQ(opened_[0].owner, w.get());
+    EXPECT_EQ(opened_[1].target, QStringLiteral("http://a.example/x"));
+
+    // A press that ends elsewhere is no click.
+    QTest::mousePress(w->L_ad2, Qt::LeftButton);
+    QTest::mouseRelease(w->L_ad2, Qt::LeftButton, {}, QPoint(-5, -5));
+    EXPECT_EQ(opened_.size(), 2u);
+}
+
+} // namespace
