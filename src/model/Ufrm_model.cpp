@@ -1,7 +1,5 @@
 #include "model/Ufrm_model.h"
 
-#include <QCloseEvent>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -249,13 +247,6 @@ void Tfrm_model::showEvent(QShowEvent* event)
         Guarded([this] { FormShow(); });
 }
 
-void Tfrm_model::closeEvent(QCloseEvent* event)
-{
-    TformObject::closeEvent(event);
-    if (event->isAccepted() && loop_)
-        loop_->quit();
-}
-
 void Tfrm_model::FormShow()
 {
     sg_modelClick();
@@ -354,18 +345,8 @@ void Tfrm_model::BuildIndicatorChart()
 
 void Tfrm_model::ShowModal()
 {
-    QEventLoop loop;
-    loop_ = &loop;
-    setWindowModality(Qt::ApplicationModal);
     setWindowState(windowState() | Qt::WindowMaximized);
-    show();
-    raise();
-    activateWindow();
-    // A window closed while it was being shown ends at once.
-    if (isVisible())
-        loop.exec();
-    loop_ = nullptr;
-    hide();
+    TformObject::ShowModal();
 }
 
 void ShowIndicatorWindow(const QString& programDir, const QString& skinNo, const QString& stockCode)

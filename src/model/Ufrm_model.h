@@ -4,8 +4,6 @@
 
 #include "skin/myform.h"
 
-class QCloseEvent;
-class QEventLoop;
 class QLabel;
 class QPainter;
 class QPlainTextEdit;
@@ -72,13 +70,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
     void clearValueGrid();
-
-    QEventLoop* loop_ = nullptr;
 };
 
 // One call of the export: creates the window, passes the texts in (UTF-8 already), runs it

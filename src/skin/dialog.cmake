@@ -2,7 +2,7 @@
 add_library(vrn_skin_frame STATIC
     skin_frame.cpp skin_frame.h)
 target_link_libraries(vrn_skin_frame PUBLIC vrn_common vrn_skin_bmp vrn_platform_gfx vrn_platform_ini
-    vrn_platform_sys Qt6::Widgets)
+    vrn_platform_sys vrn_platform_ui vrn_resources Qt6::Widgets)
 set_target_properties(vrn_skin_frame PROPERTIES AUTOMOC OFF)
 
 # The skinned dialog base.

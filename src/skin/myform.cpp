@@ -1,10 +1,8 @@
 #include "skin/myform.h"
 
-#include "platform/ini/ini_file.h"
-#include "platform/sys/program_folder.h"
 #include "platform/ui/application.h"
-#include "skin/u_BmpUnit.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -19,9 +17,6 @@
 using namespace vrn::platform;
 
 namespace {
-
-// The class library's button face, the window colour until a skin is loaded.
-constexpr TColor clBtnFace = MakeColor(0xF0, 0xF0, 0xF0);
 
 constexpr int MinTrackWidth = 200;
 constexpr int MinTrackHeight = 50;
@@ -55,40 +50,12 @@ QRegion RoundRectRegion(int w, int h, int ellipseW, int ellipseH)
 
 } // namespace
 
-// The child that derived windows fill; its background continues the skin picture.
-class TformObjectClient : public QWidget {
-public:
-    explicit TformObjectClient(TformObject* owner)
-        : QWidget(owner)
-        , owner_(owner)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        Guarded([&] {
-            QPainter painter(this);
-            owner_->PaintClientBackground(painter, event->rect());
-        });
-    }
-
-private:
-    TformObject* owner_;
-};
-
-// Registers the pictures; the call also makes the linker keep them from the archive.
-static void InitSkinResources()
-{
-    Q_INIT_RESOURCE(vrn_resources);
-}
-
 TformObject::TformObject(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
-    , skinColor_(clBtnFace)
 {
-    InitSkinResources();
-    client_ = new TformObjectClient(this);
+    vrn::skin::InitSkinResources();
+    client_ = new vrn::skin::TSkinClient(
+        this, [this](QPainter& painter, const QRect& area) { PaintClientBackground(painter, area); });
     client_->setObjectName(QStringLiteral("ClientArea"));
 
     Timer_ui = new QTimer(this);
@@ -117,42 +84,15 @@ TformObject::~TformObject()
 void TformObject::FormCreate()
 {
     created_ = true;
-    const std::string folder = FolderOfFile(ExecutablePath());
-    const TIniFile options(folder + "vrn_custom.ini");
-    const QString number = QString::fromStdString(options.ReadString("option", "skin", "1"));
-
     // The border style is none whatever the window was made with; changing the flags
     // would hide a visible window, so only when they differ.
     if (!(windowFlags() & Qt::FramelessWindowHint))
         setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 
-    if (!LoadSkin(number) && !LoadSkin(QStringLiteral("1"))) {
-        skinNumber_ = number;
-        skinColor_ = clBtnFace;
-    }
+    skin_ = vrn::skin::LoadConfiguredSkin();
     LoadPictures();
     DrawCaptionAndBorders();
     update();
-}
-
-bool TformObject::LoadSkin(const QString& number)
-{
-    skinBitmap_ = TBitmap();
-    skinImage_ = QImage();
-    try {
-        TBitmap bmp;
-        bmp.LoadFromResourceName(QStringLiteral("backbmp") + number);
-        TColor color = clBtnFace;
-        PrepareSkinBitmap(bmp, color);
-        skinBitmap_ = std::move(bmp);
-        skinImage_ = skinBitmap_.ToQImage();
-        skinColor_ = color;
-        skinNumber_ = number;
-        return true;
-    } catch (const std::exception&) {
-        // No such picture (or a damaged one): the caller falls back.
-        return false;
-    }
 }
 
 void TformObject::LoadPictures()
@@ -168,19 +108,13 @@ void TformObject::LoadPictures()
             // A missing picture leaves its button blank; the zones keep the shipped sizes.
         }
     }
-    icon_ = QImage();
-    try {
-        TPNGObject icon;
-        icon.LoadFromResourceName(QStringLiteral("MAINICON16"));
-        icon_ = icon.ToQImage();
-    } catch (const std::exception&) {
-    }
+    icon_ = vrn::skin::LoadCaptionIcon();
 }
 
 void TformObject::FormDestroy()
 {
-    skinBitmap_ = TBitmap();
-    skinImage_ = QImage();
+    skin_.Bitmap = TBitmap();
+    skin_.Image = QImage();
     for (auto& p : pictures_)
         p = TPNGObject();
     icon_ = QImage();
@@ -269,23 +203,11 @@ TCaptionButtonState TformObject::ButtonState() const
 
 QImage TformObject::ComposeCaption() const
 {
-    const int w = std::max(width(), 1);
-    TBitmap buffer(w, CaptionHeight);
-    FillSolidRect(buffer, 0, 0, w, CaptionHeight, skinColor_);
-    if (!skinBitmap_.Empty())
-        BitBlt(buffer, 0, 0, w, CaptionHeight, skinBitmap_, 0, 0);
-    QImage image = buffer.ToQImage();
-    if (skinBitmap_.Empty())
+    QImage image = vrn::skin::ComposeCaptionBand(skin_, width(), icon_, font(), windowTitle());
+    if (skin_.Empty())
         return image;
 
     QPainter painter(&image);
-    if (!icon_.isNull())
-        painter.drawImage(QRect(6, 6, 16, 16), icon_);
-    painter.setFont(font());
-    painter.setPen(Qt::black);
-    painter.drawText(QRect(26, 6, std::max(w - 26, 0), CaptionHeight - 6),
-        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, windowTitle());
-
     const bool maximized = Maximized();
     const auto pick = [](bool pressed, bool hot, Picture normal) {
         return static_cast<Picture>(normal + (pressed ? 2 : hot ? 1 : 0));
@@ -322,36 +244,13 @@ void TformObject::paintEvent(QPaintEvent*)
             captionBuffer_ = ComposeCaption();
         // Composed off-screen, so the caption reaches the window in one piece.
         painter.drawImage(0, 0, captionBuffer_);
-
-        const int W = width(), H = height();
-        const QColor fill = ColorToQColor(skinColor_);
-        const QRect picture(0, 0, skinImage_.width(), skinImage_.height());
-        const QRect borders[] = {
-            QRect(0, CaptionHeight, BorderWidth, H - BorderWidth - CaptionHeight),
-            QRect(W - BorderWidth, CaptionHeight, BorderWidth, H - BorderWidth - CaptionHeight),
-            QRect(0, H - BorderWidth, W, BorderWidth),
-        };
-        for (const QRect& border : borders) {
-            if (border.isEmpty())
-                continue;
-            painter.fillRect(border, fill);
-            const QRect part = border & picture;
-            if (!part.isEmpty())
-                painter.drawImage(part.topLeft(), skinImage_, part);
-        }
+        vrn::skin::PaintFrameBorders(painter, skin_, width(), height());
     });
 }
 
 void TformObject::PaintClientBackground(QPainter& painter, const QRect& area) const
 {
-    if (skinImage_.isNull())
-        return;
-    painter.fillRect(area, ColorToQColor(skinColor_));
-    // The client continues the picture at its own window coordinates.
-    const QPoint origin = client_->geometry().topLeft();
-    const QRect source = area.translated(origin) & QRect(0, 0, skinImage_.width(), skinImage_.height());
-    if (!source.isEmpty())
-        painter.drawImage(source.topLeft() - origin, skinImage_, source);
+    vrn::skin::PaintSkinBackground(painter, skin_, client_->geometry().topLeft(), area);
 }
 
 void TformObject::UpdateWindowMask()
@@ -403,6 +302,17 @@ void TformObject::showEvent(QShowEvent* event)
             FormCreate();
         QWidget::showEvent(event);
     });
+}
+
+void TformObject::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    vrn::skin::QuitModal(*event, loop_);
+}
+
+void TformObject::ShowModal()
+{
+    vrn::skin::RunModal(*this, loop_);
 }
 
 void TformObject::setVisible(bool visible)

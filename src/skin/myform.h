@@ -3,6 +3,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/graphics.h"
 #include "platform/gfx/png_image.h"
+#include "skin/skin_frame.h"
 
 #include <QImage>
 #include <QPoint>
@@ -11,6 +12,7 @@
 #include <QWidget>
 #include <array>
 
+class QEventLoop;
 class QTimer;
 
 // Zone codes of the hit test, with the values the window system has always used for them.
@@ -35,11 +37,6 @@ constexpr int SC_MINIMIZE = 0xF020;
 constexpr int SC_MAXIMIZE = 0xF030;
 constexpr int SC_CLOSE = 0xF060;
 constexpr int SC_RESTORE = 0xF120;
-
-// Frame measures shared by the skinned windows.
-constexpr int CaptionHeight = 50;
-constexpr int BorderWidth = 10;
-constexpr int GripWidth = 5;
 
 // What the caption buttons show, for tests and derived windows that need to know.
 struct TCaptionButtonState {
@@ -74,10 +71,10 @@ public:
     virtual void FormDestroy();
 
     // Fill colour of the window: the skin picture's average colour.
-    vrn::platform::TColor SkinColor() const { return skinColor_; }
+    vrn::platform::TColor SkinColor() const { return skin_.Color; }
     // The skin whose picture is shown ("1" after a fallback).
-    QString SkinNumber() const { return skinNumber_; }
-    const vrn::platform::TBitmap& SkinBitmap() const { return skinBitmap_; }
+    QString SkinNumber() const { return skin_.Number; }
+    const vrn::platform::TBitmap& SkinBitmap() const { return skin_.Bitmap; }
 
     // Zone of a point in window coordinates: a button, a grip (not while maximised), the
     // caption, else HTCLIENT inside the client area, HTBORDER elsewhere in the window and
@@ -94,6 +91,9 @@ public:
 
     // Also puts a window that was maximised while hidden onto the work area.
     void setVisible(bool visible) override;
+
+    // Shows the window application-modal and returns once it has closed.
+    void ShowModal();
 
     // Test seam: the buttons' flags and how often the caption was composed and redrawn.
     TCaptionButtonState ButtonState() const;
@@ -113,6 +113,8 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Ends ShowModal once the close is accepted.
+    void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -123,8 +125,6 @@ protected:
     void PaintClientBackground(QPainter& painter, const QRect& area) const;
 
 private:
-    friend class TformObjectClient;
-
     enum Picture {
         Min_Normal,
         Min_Hover,
@@ -141,7 +141,6 @@ private:
         PictureCount
     };
 
-    bool LoadSkin(const QString& number);
     void LoadPictures();
     void DrawCaptionAndBorders();
     QImage ComposeCaption() const;
@@ -161,12 +160,10 @@ private:
 
     QWidget* client_ = nullptr;
     QTimer* Timer_ui = nullptr;
+    QEventLoop* loop_ = nullptr;
 
     bool created_ = false;
-    QString skinNumber_;
-    vrn::platform::TColor skinColor_;
-    vrn::platform::TBitmap skinBitmap_;
-    QImage skinImage_; // skinBitmap_ for painting
+    vrn::skin::TSkinPicture skin_;
     std::array<vrn::platform::TPNGObject, PictureCount> pictures_;
     QImage icon_;
     QImage captionBuffer_;

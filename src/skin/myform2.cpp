@@ -4,7 +4,6 @@
 
 #include <QCloseEvent>
 #include <QCursor>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,39 +27,12 @@ constexpr int ButtonHeight = 19;
 
 } // namespace
 
-// The child that derived dialogs fill; its background continues the skin picture.
-class TformObject2Client : public QWidget {
-public:
-    explicit TformObject2Client(TformObject2* owner)
-        : QWidget(owner)
-        , owner_(owner)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        Guarded([&] {
-            QPainter painter(this);
-            owner_->PaintClientBackground(painter, event->rect());
-        });
-    }
-
-private:
-    TformObject2* owner_;
-};
-
-// Registers the pictures; the call also makes the linker keep them from the archive.
-static void InitDialogResources()
-{
-    Q_INIT_RESOURCE(vrn_resources);
-}
-
 TformObject2::TformObject2(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
-    InitDialogResources();
-    client_ = new TformObject2Client(this);
+    vrn::skin::InitSkinResources();
+    client_ = new vrn::skin::TSkinClient(
+        this, [this](QPainter& painter, const QRect& area) { PaintClientBackground(painter, area); });
     client_->setObjectName(QStringLiteral("ClientArea"));
 
     Timer_ui = new QTimer(this);
@@ -241,23 +213,12 @@ void TformObject2::showEvent(QShowEvent* event)
 void TformObject2::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
-    if (event->isAccepted() && loop_)
-        loop_->quit();
+    vrn::skin::QuitModal(*event, loop_);
 }
 
 void TformObject2::ShowModal()
 {
-    QEventLoop loop;
-    loop_ = &loop;
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    raise();
-    activateWindow();
-    // A dialog closed while it was being shown ends at once.
-    if (isVisible())
-        loop.exec();
-    loop_ = nullptr;
-    hide();
+    vrn::skin::RunModal(*this, loop_);
 }
 
 void TformObject2::SysCommand(int command)

@@ -82,8 +82,6 @@ protected:
     void PaintClientBackground(QPainter& painter, const QRect& area) const;
 
 private:
-    friend class TformObject2Client;
-
     enum Picture { Close_Down, Close_Hover, Close_Normal, PictureCount };
 
     void LayoutClient();

@@ -3,14 +3,23 @@
 #include "platform/gfx/png_image.h"
 #include "platform/ini/ini_file.h"
 #include "platform/sys/program_folder.h"
-#include "skin/myform.h"
+#include "platform/ui/application.h"
 #include "skin/u_BmpUnit.h"
 
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <exception>
 
 using namespace vrn::platform;
+
+// At file scope: the macro declares the registration function in the enclosing namespace.
+static void InitResourceFile()
+{
+    Q_INIT_RESOURCE(vrn_resources);
+}
 
 namespace vrn::skin {
 
@@ -111,6 +120,45 @@ void PaintSkinBackground(QPainter& painter, const TSkinPicture& skin, const QPoi
     const QRect source = area.translated(origin) & QRect(0, 0, skin.Image.width(), skin.Image.height());
     if (!source.isEmpty())
         painter.drawImage(source.topLeft() - origin, skin.Image, source);
+}
+
+void InitSkinResources()
+{
+    InitResourceFile();
+}
+
+TSkinClient::TSkinClient(QWidget* owner, PaintBackground paintBackground)
+    : QWidget(owner)
+    , paintBackground_(std::move(paintBackground))
+{
+}
+
+void TSkinClient::paintEvent(QPaintEvent* event)
+{
+    Guarded([&] {
+        QPainter painter(this);
+        paintBackground_(painter, event->rect());
+    });
+}
+
+void RunModal(QWidget& window, QEventLoop*& loop)
+{
+    QEventLoop modal;
+    loop = &modal;
+    window.setWindowModality(Qt::ApplicationModal);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    if (window.isVisible())
+        modal.exec();
+    loop = nullptr;
+    window.hide();
+}
+
+void QuitModal(const QCloseEvent& event, QEventLoop* loop)
+{
+    if (event.isAccepted() && loop)
+        loop->quit();
 }
 
 } // namespace vrn::skin

@@ -8,8 +8,17 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QWidget>
+#include <functional>
 
+class QCloseEvent;
+class QEventLoop;
 class QPainter;
+
+// Frame measures shared by the skinned windows.
+constexpr int CaptionHeight = 50;
+constexpr int BorderWidth = 10;
+constexpr int GripWidth = 5;
 
 // Pieces of the skinned frame that a skinned window composes: the skin picture, the caption
 // band without its buttons, the borders and the client background.
@@ -54,5 +63,31 @@ void PaintFrameBorders(QPainter& painter, const TSkinPicture& skin, int w, int h
 // (client coordinates), then the picture at the same window coordinates. Nothing when empty.
 void PaintSkinBackground(
     QPainter& painter, const TSkinPicture& skin, const QPoint& origin, const QRect& area);
+
+// Registers the pictures of the resource file.
+void InitSkinResources();
+
+// The child of a skinned window that derived windows fill. Its background is whatever
+// `paintBackground` paints over the exposed area (client coordinates), normally the skin
+// picture continued from the window.
+class TSkinClient : public QWidget {
+public:
+    using PaintBackground = std::function<void(QPainter&, const QRect&)>;
+    TSkinClient(QWidget* owner, PaintBackground paintBackground);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    PaintBackground paintBackground_;
+};
+
+// Shows `window` application-modal and returns once it has closed; `loop` points at the running
+// loop meanwhile, so that the window's closeEvent can end it with QuitModal. A window closed
+// while it was being shown ends at once.
+void RunModal(QWidget& window, QEventLoop*& loop);
+
+// For closeEvent, after the base handler: ends the modal loop when the close was accepted.
+void QuitModal(const QCloseEvent& event, QEventLoop* loop);
 
 } // namespace vrn::skin

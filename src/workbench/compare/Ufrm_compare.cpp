@@ -1,7 +1,5 @@
 #include "workbench/compare/Ufrm_compare.h"
 
-#include <QCloseEvent>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -337,28 +335,6 @@ void Tfrm_compare::FormCreate()
     LoadCompareCompanies();
     LoadCompareItems();
     SysCommand(SC_MAXIMIZE);
-}
-
-void Tfrm_compare::closeEvent(QCloseEvent* event)
-{
-    TformObject::closeEvent(event);
-    if (event->isAccepted() && loop_)
-        loop_->quit();
-}
-
-void Tfrm_compare::ShowModal()
-{
-    QEventLoop loop;
-    loop_ = &loop;
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    raise();
-    activateWindow();
-    // A window closed before the loop starts ends at once.
-    if (isVisible())
-        loop.exec();
-    loop_ = nullptr;
-    hide();
 }
 
 StatementKind Tfrm_compare::SelectedKind() const

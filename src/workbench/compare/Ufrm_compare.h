@@ -10,7 +10,6 @@
 #include "skin/myform.h"
 #include "workbench/statements/statement_tables.h"
 
-class QEventLoop;
 class QLabel;
 class QPainter;
 class QPushButton;
@@ -53,9 +52,6 @@ public:
     // The statement of the checked radio button.
     vrn::statements::StatementKind SelectedKind() const;
 
-    // Shows the window modally and returns once it has closed.
-    void ShowModal();
-
     // Controls.
     QLabel* Label1 = nullptr;
     vrn::platform::TRzComboBox* vrn_stockgroup = nullptr;
@@ -86,13 +82,8 @@ public:
     static constexpr int kStockNameColumn = 1;
     static constexpr int kStockCodeColumn = 2;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void buildControls();
-
-    QEventLoop* loop_ = nullptr;
 };
 
 inline constexpr const char* kCompareCaption = "企业对比分析";

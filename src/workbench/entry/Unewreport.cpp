@@ -1,7 +1,5 @@
 #include "workbench/entry/Unewreport.h"
 
-#include <QCloseEvent>
-#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -209,28 +207,6 @@ void Tfrm_newreport::FormResize()
 {
     if (width() != kWindowWidth)
         resize(kWindowWidth, height());
-}
-
-void Tfrm_newreport::closeEvent(QCloseEvent* event)
-{
-    TformObject::closeEvent(event);
-    if (event->isAccepted() && loop_)
-        loop_->quit();
-}
-
-void Tfrm_newreport::ShowModal()
-{
-    QEventLoop loop;
-    loop_ = &loop;
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    raise();
-    activateWindow();
-    // A window closed before the loop starts (by a handler run while showing) ends at once.
-    if (isVisible())
-        loop.exec();
-    loop_ = nullptr;
-    hide();
 }
 
 void Tfrm_newreport::sg_reportDrawCell(int col, int row, QPainter& canvas, const QRect& rect)

@@ -11,7 +11,6 @@
 #include "skin/myform.h"
 #include "workbench/statements/statement_tables.h"
 
-class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,9 +31,6 @@ public:
     void FormResize();
     void sg_reportDrawCell(int col, int row, QPainter& canvas, const QRect& rect);
     void sg_reportSelectCell(int col, int row, bool& canSelect);
-
-    // Shows the window modally and returns once it has closed.
-    void ShowModal();
 
     // Controls.
     QWidget* Panel1 = nullptr;
@@ -59,7 +55,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
@@ -69,8 +64,6 @@ private:
     // typed one, all in one transaction. False when the user refused the overwrite.
     bool SaveStatement(vrn::statements::StatementKind kind, const std::string& code, const std::string& name,
         const std::string& date, const std::string& period);
-
-    QEventLoop* loop_ = nullptr;
 };
 
 // Creates the entry window for "资产负债表", "利润表" or "现金流量表": caption, the grid laid out

@@ -246,6 +246,7 @@ void Tfrm_main::buildControls()
             tb_exit = button;
     }
     connect(tb_exit, &QToolButton::clicked, this, [this] { Guarded([this] { tb_exitClick(); }); });
+    connectToolbar();
     outer->addWidget(ToolBar1);
 
     // p_client: the company column on the left, the chart and statements on the right.
@@ -426,6 +427,11 @@ void Tfrm_main::buildControls()
 
     // Events.
     sg_stock->OnClick = [this] { sg_stockClick(); };
+    sg_stock->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint& pos) {
+        sg_stockMouseDown(button, shift, pos.x(), pos.y());
+    };
+    if (auto* tb_stock = ToolBar1->findChild<QToolButton*>(QStringLiteral("tb_stock")))
+        connect(tb_stock, &QToolButton::clicked, this, [this] { Guarded([this] { tb_stockClick(); }); });
     sg_stock->OnSelectCell = [this](int c, int r, bool& may) { sg_stockSelectCell(c, r, may); };
     sg_stock->OnDrawCell = [this](int c, int r, QPainter& p, const QRect& rect,
                                vrn::platform::TGridDrawState) { sg_stockDrawCell(c, r, p, rect); };

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,12 +34,24 @@ public:
     void FormShow();
     void FormClose();
     void tb_exitClick();
+    // Toolbar commands (Uvrn_main_toolbar.cpp); Sender is the clicked control, if any.
+    void tb_inputClick(QObject* Sender = nullptr);
+    void tb_howClick(QObject* Sender = nullptr);
+    void tb_guideClick(QObject* Sender = nullptr);
+    void tb_modelClick(QObject* Sender = nullptr);
+    void tb_compareClick(QObject* Sender = nullptr);
+    void tb_skinClick(QObject* Sender = nullptr);
+    void tb_webClick(QObject* Sender = nullptr);
+    void tb_scanClick(QObject* Sender = nullptr);
     void sg_stockClick();
     void sg_stockSelectCell(int col, int row, bool& canSelect);
     void sg_stockDrawCell(int col, int row, QPainter& canvas, const QRect& rect);
     void vrn_stockgroupChange();
     void vrn_data_typeChange();
     void vrn_data_dwChange();
+    // Company management: the toolbar's company menu and the company list's context menu.
+    void tb_stockClick();
+    void sg_stockMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void RzButton1Click();
     void RzButton2Click();
     void btn_edit_balancesheetClick();
@@ -121,6 +134,11 @@ public:
     int SelRowBalance = 0;
     int SelRowIncome = 0;
     int SelRowCashflow = 0;
+    std::string SqlText; // statement of the company operation under way
+    // Stand-ins for the company rename and change-group dialogs (tests answer them here);
+    // empty runs the real dialogs.
+    std::function<QString(const QString& oldName)> StockRenameDialog;
+    std::function<QString(const QString& groupIndex)> StockChangeGroupDialog;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -132,6 +150,9 @@ private:
     bool CheckSingleInstance();
     void ApplySkinColors();
     void buildControls();
+    void connectToolbar();
+    // Runs a toolbar menu below the toolbar, `leftOffset` right of the window's left edge.
+    int runToolbarMenu(int leftOffset, int width, const QStringList& items);
     vrn::platform::TSQLiteDatabase& requireDb();
 
     // Edit mode of the statement grids; the edit button's caption is the mode.
@@ -144,6 +165,16 @@ private:
     void leaveEditMode(vrn::statements::StatementKind kind);
     void saveEdits(vrn::statements::StatementKind kind);
     void replaceStoredRows(vrn::statements::StatementKind kind, const std::string& code);
+
+    // Company operations on the current company, each in one transaction over the three
+    // tables (Uvrn_main_company.cpp).
+    void ChangeCompanyGroup();
+    void RenameCompany();
+    void DeleteCompany();
+    void runCompanyMenuItem(int index);
+    bool currentCompany(std::string& code, std::string& name) const;
+    void changeCompanyRows(
+        const std::string& head, const std::string& tail, const std::vector<vrn::platform::SqlValue>& params);
 
     bool shown_ = false;
 };

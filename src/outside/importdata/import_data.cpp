@@ -1,0 +1,261 @@
+#include "outside/importdata/import_data.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+
+#include "dbbuild/db_build.h"
+#include "platform/sys/program_folder.h"
+#include "platform/text/text.h"
+#include "platform/ui/message_box.h"
+
+namespace vrn::importdata {
+
+using vrn::platform::QuoteIdent;
+using vrn::platform::SqlValue;
+using vrn::platform::TSQLiteDatabase;
+using vrn::statements::KeyColumns;
+using vrn::statements::StatementKind;
+using vrn::statements::TableName;
+using vrn::statements::ValueColumns;
+
+namespace {
+
+FileChooser& fileChooser()
+{
+    static FileChooser f;
+    return f;
+}
+
+TextPrompt& textPrompt()
+{
+    static TextPrompt p;
+    return p;
+}
+
+std::optional<QString> ChooseFile(const QString& caption, const QString& filter)
+{
+    if (const FileChooser& f = fileChooser())
+        return f(caption, filter);
+    const QString path = QFileDialog::getOpenFileName(nullptr, caption, QString(), filter);
+    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+}
+
+std::optional<QString> Prompt(const QString& caption, const QString& label, const QString& initial)
+{
+    if (const TextPrompt& p = textPrompt())
+        return p(caption, label, initial);
+    bool ok = false;
+    const QString text = QInputDialog::getText(nullptr, caption, label, QLineEdit::Normal, initial, &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
+}
+
+QString U(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+const QString kCaption = QStringLiteral("请注意");
+
+// Statement files are a few dozen kilobytes; anything far larger is not one.
+constexpr qint64 kMaxFileSize = 32 * 1024 * 1024;
+
+std::string ReadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ImportError("无法打开文件“" + path.toStdString() + "”。");
+    if (file.size() > kMaxFileSize)
+        throw ImportError("文件“" + path.toStdString() + "”太大，不是财务报表文件。");
+    const QByteArray bytes = file.readAll();
+    return bytes.toStdString();
+}
+
+bool IsValidCode(const std::string& code)
+{
+    if (code.empty() || code.size() > 12)
+        return false;
+    for (const char c : code) {
+        const bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+std::string FolderWithSeparator(std::string folder)
+{
+    while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
+        folder.pop_back();
+    return folder + "/";
+}
+
+std::string PortalName(Portal portal)
+{
+    return portal == Portal::NetEase ? "网易" : "新浪";
+}
+
+} // namespace
+
+void SetFileChooserForTesting(FileChooser chooser)
+{
+    fileChooser() = std::move(chooser);
+}
+
+void SetTextPromptForTesting(TextPrompt prompt)
+{
+    textPrompt() = std::move(prompt);
+}
+
+std::optional<CompanyKeys> FindCompany(TSQLiteDatabase& db, const std::string& code)
+{
+    const auto keys = KeyColumns();
+    for (const StatementKind kind : vrn::statements::kAllKinds) {
+        const std::string sql = "SELECT " + QuoteIdent(keys[vrn::statements::kKeyName]) + ", "
+            + QuoteIdent(keys[vrn::statements::kKeyGroup]) + " FROM " + QuoteIdent(TableName(kind))
+            + " WHERE " + QuoteIdent(keys[vrn::statements::kKeyCode]) + " = ?1 LIMIT 1";
+        const vrn::platform::TSQLiteTable table = db.GetTable(sql, {SqlValue{code}});
+        if (table.Count() > 0)
+            return CompanyKeys{
+                code, std::string(table.FieldAsString(0)), std::string(table.FieldAsString(1))};
+    }
+    return std::nullopt;
+}
+
+int WriteStatementRows(
+    TSQLiteDatabase& db, StatementKind kind, const CompanyKeys& keys, const ParsedStatement& statement)
+{
+    const std::string table = QuoteIdent(TableName(kind));
+    const auto keyColumns = KeyColumns();
+    const auto valueColumns = ValueColumns(kind);
+    const std::string remove = "DELETE FROM " + table + " WHERE "
+        + QuoteIdent(keyColumns[vrn::statements::kKeyCode]) + " = ?1 AND "
+        + QuoteIdent(keyColumns[vrn::statements::kKeyDate]) + " = ?2";
+    std::string insert = "INSERT INTO " + table + " (";
+    std::string marks;
+    int n = 0;
+    const auto add = [&](std::string_view column) {
+        if (n > 0) {
+            insert += ", ";
+            marks += ", ";
+        }
+        insert += QuoteIdent(column);
+        marks += "?" + std::to_string(++n);
+    };
+    for (const std::string_view column : keyColumns)
+        add(column);
+    for (const std::string_view column : valueColumns)
+        add(column);
+    insert += ") VALUES (" + marks + ")";
+
+    vrn::platform::TSQLiteTransaction transaction(db);
+    std::vector<SqlValue> params;
+    for (const StatementRow& row : statement.rows) {
+        if (row.values.size() != valueColumns.size())
+            throw ImportError("内部错误：报表项目的数目不对。");
+        db.ExecSQL(remove, {SqlValue{keys.code}, SqlValue{row.date}});
+        params.clear();
+        params.emplace_back(keys.code);
+        params.emplace_back(keys.name);
+        params.emplace_back(row.date);
+        params.emplace_back(vrn::dbbuild::ReportTypeOfMonth(std::stoi(row.date.substr(4, 2))));
+        params.emplace_back(keys.group);
+        params.insert(params.end(), row.values.begin(), row.values.end());
+        db.ExecSQL(insert, params);
+    }
+    transaction.Commit();
+    return static_cast<int>(statement.rows.size());
+}
+
+void ImportStatementFile(Portal portal, StatementKind kind, const std::string& programFolder)
+{
+    const std::string title(StatementTitle(kind));
+    try {
+        const QString caption = U("选择从" + PortalName(portal) + "下载的" + title + "文件");
+        const QString filter = portal == Portal::NetEase
+            ? QStringLiteral("网易财报文件 (*.csv);;所有文件 (*)")
+            : QStringLiteral("新浪财报文件 (*.xls *.txt);;所有文件 (*)");
+        const std::optional<QString> path = ChooseFile(caption, filter);
+        if (!path || path->isEmpty())
+            return;
+        const std::string fileName = QFileInfo(*path).fileName().toStdString();
+        if (const auto named = KindFromFileName(fileName); named && *named != kind)
+            throw ImportError("文件“" + fileName + "”看来是" + std::string(StatementTitle(*named)) + "，不是"
+                + title + "，请选择正确的文件。");
+        const ParsedStatement statement = ParseStatementFile(portal, ReadFile(*path), kind);
+
+        std::string code = StockCodeFromFileName(fileName);
+        if (portal == Portal::Sina || code.empty()) {
+            const auto typed = Prompt(
+                QStringLiteral("股票代码"), U("请输入文件“" + fileName + "”所属公司的股票代码："), U(code));
+            if (!typed)
+                return;
+            code = typed->trimmed().toStdString();
+        }
+        if (!IsValidCode(code))
+            throw ImportError("股票代码“" + code + "”无效：股票代码由数字或字母组成，不能为空。");
+
+        const std::string databasePath = FolderWithSeparator(programFolder) + "vrndb.db3";
+        if (!vrn::platform::FileExists(databasePath))
+            vrn::dbbuild::BuildDatabase(databasePath, {vrn::dbbuild::BuildContent::Empty, {}, false});
+
+        // A known company keeps its name and group; only a new one is asked for its name.
+        std::optional<CompanyKeys> keys;
+        {
+            TSQLiteDatabase db(databasePath);
+            keys = FindCompany(db, code);
+        }
+        if (!keys) {
+            const auto typed
+                = Prompt(QStringLiteral("股票名称"), U("请输入股票代码" + code + "的公司名称："), QString());
+            if (!typed)
+                return;
+            const std::string name = typed->trimmed().toStdString();
+            if (name.empty())
+                throw ImportError("公司名称不能为空。");
+            keys = CompanyKeys{code, name, ""};
+        }
+
+        int written = 0;
+        {
+            TSQLiteDatabase db(databasePath);
+            written = WriteStatementRows(db, kind, *keys, statement);
+        }
+        std::string text = "已导入" + keys->name + "（" + code + "）的" + title + "，共"
+            + std::to_string(written) + "个报告期。";
+        if (!statement.unknownLabels.empty())
+            text
+                += "\n有" + std::to_string(statement.unknownLabels.size()) + "个报表项目未能识别，没有导入。";
+        vrn::platform::MessageBox(
+            nullptr, U(text), kCaption, vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
+    } catch (const std::exception& e) {
+        vrn::platform::MessageBox(nullptr, U("导入" + title + "失败，没有写入任何数据：\n" + e.what()),
+            kCaption, vrn::platform::MB_OK | vrn::platform::MB_ICONERROR);
+    }
+}
+
+QString ImportHowText()
+{
+    return QStringLiteral(
+        "如何获取财报数据\n\n"
+        "一、网易财经（money.163.com）\n"
+        "1. 打开个股页面，进入“财务分析”，选择“资产负债表”、“利润表”或“现金流量表”；\n"
+        "2. 点击“下载数据”，保存得到的 csv 文件，文件名中带有股票代码（例如 zcfzb000002.csv）；\n"
+        "3. 在本软件的“财报数据导入”菜单中选择“导入从网易下载的……文件”，再选中该文件。\n\n"
+        "二、新浪财经（finance.sina.com.cn）\n"
+        "1. 打开个股页面，进入“财务数据”，选择“资产负债表”、“利润表”或“现金流量表”；\n"
+        "2. 点击“下载全部历史数据到excel中”，保存得到的 xls 文件；\n"
+        "3. 在“财报数据导入”菜单中选择“导入从新浪下载的……文件”，选中该文件后输入股票代码。\n\n"
+        "第一次导入一家公司时需要输入公司名称。文件中每个报告期的数据会替换软件中同一公司、"
+        "同一报告期已有的数据。");
+}
+
+void ShowImportHow()
+{
+    vrn::platform::MessageBox(
+        nullptr, ImportHowText(), kCaption, vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
+}
+
+} // namespace vrn::importdata

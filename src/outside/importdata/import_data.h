@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "outside/importdata/statement_file.h"
+#include "platform/db/sqlite_database.h"
+
+// The import commands behind the library's exports: choose a file, read it, ask for what
+// the file does not say, write the rows and report. UTF-8 inside; the exports convert.
+namespace vrn::importdata {
+
+// Key texts of the rows a file becomes.
+struct CompanyKeys {
+    std::string code;
+    std::string name;
+    std::string group;
+};
+
+// Replaces the rows of keys.code at every report date of `statement` in one transaction
+// (BEGIN IMMEDIATE): each date's old row is deleted and the new one inserted with every
+// column bound. Any failure rolls the whole file back. Returns the rows written.
+int WriteStatementRows(vrn::platform::TSQLiteDatabase& db, vrn::statements::StatementKind kind,
+    const CompanyKeys& keys, const ParsedStatement& statement);
+
+// Name and group the company already has in any of the three tables, if it is known.
+std::optional<CompanyKeys> FindCompany(vrn::platform::TSQLiteDatabase& db, const std::string& code);
+
+// Imports one statement file of a portal into the database in programFolder (UTF-8, with
+// or without its trailing separator). Creates vrndb.db3 with its tables when it is missing.
+// Every outcome is reported in a message box; nothing throws.
+void ImportStatementFile(
+    Portal portal, vrn::statements::StatementKind kind, const std::string& programFolder);
+
+// The message box that explains where the two portals offer their statement files.
+void ShowImportHow();
+QString ImportHowText();
+
+// Seams. The file chooser gets caption and name filter and returns the chosen path, or
+// nullopt when the user cancelled. The prompt gets caption, label and proposed text and
+// returns the typed text, or nullopt when cancelled. Empty functions restore the dialogs.
+using FileChooser = std::function<std::optional<QString>(const QString& caption, const QString& filter)>;
+using TextPrompt = std::function<std::optional<QString>(
+    const QString& caption, const QString& label, const QString& initial)>;
+void SetFileChooserForTesting(FileChooser chooser);
+void SetTextPromptForTesting(TextPrompt prompt);
+
+} // namespace vrn::importdata

@@ -1,0 +1,409 @@
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sys/program_folder.h"
+#include "platform/sys/system.h"
+#include "platform/text/text.h"
+#include "platform/ui/application.h"
+#include "support/program_folder.h"
+#include "workbench/main_window/Uvrn_main.h"
+#include "workbench/main_window/toolbar_calls.h"
+#include "workbench/settings/Uvrn_pub.h"
+
+using vrn::statements::StatementKind;
+using vrn::test::ProgramFolder;
+using vrn::workbench::ToolbarCalls;
+
+namespace {
+
+QString u(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// One call seen through the toolbar's seams: what was called and with which texts.
+struct Call {
+    std::string what;
+    std::vector<std::string> args;
+    bool operator==(const Call&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Call& c)
+{
+    os << c.what << "(";
+    for (const auto& a : c.args)
+        os << "\"" << a << "\" ";
+    return os << ")";
+}
+
+// A shown main window over a program folder, with every outside call recorded instead of
+// made.
+class ToolbarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vrn::platform::SetExecutablePathForTesting(folder_.Path() + "vrn_main");
+        vrn::platform::SetCommandLineForTesting(
+            [](int i) { return i == 1 ? std::string("+++") : std::string(); });
+        vrn::platform::SetTerminateHook([this] { ++terminated_; });
+        const std::string dir = folder_.Path() + "run";
+        std::filesystem::create_directories(dir);
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
+        savedSkin_ = OptionSkin;
+
+        ToolbarCalls calls;
+        calls.showGuide = [this](const char* dir) -> const char* {
+            calls_.push_back({"show_guide", {dir}});
+            if (onGuide_)
+                onGuide_();
+            return guideList_ ? guideList_->c_str() : nullptr;
+        };
+        calls.importData = [this](const char* name, const char* dir) {
+            calls_.push_back({name, {dir}});
+            if (onImport_)
+                onImport_();
+        };
+        calls.showModel = [this](const char* dir, const char* skin, const char* code) -> const char* {
+            calls_.push_back({"show_model", {dir, skin, code}});
+            return "";
+        };
+        calls.showNewReport = [this](const QString& name) {
+            calls_.push_back({"ShowNewReportWindow", {name.toStdString()}});
+        };
+        calls.showCompare = [this](const std::string& dir, const std::string& skin) {
+            calls_.push_back({"ShowCompareWindow", {dir, skin}});
+        };
+        calls.showSkin = [this](const QString& current) {
+            calls_.push_back({"ShowSkinWindow", {current.toStdString()}});
+            return skinAnswer_;
+        };
+        calls.showAbout = [this] { calls_.push_back({"ShowAboutDialog", {}}); };
+        vrn::workbench::SetToolbarCallsForTesting(std::move(calls));
+    }
+    void TearDown() override
+    {
+        w_.reset();
+        vrn::workbench::SetToolbarCallsForTesting({});
+        vrn::platform::SetExecutablePathForTesting({});
+        vrn::platform::SetCommandLineForTesting({});
+        vrn::platform::SetTerminateHook({});
+        OptionSkin = savedSkin_;
+    }
+
+    void addCompany(const std::string& code, const std::string& name)
+    {
+        std::map<std::string, vrn::platform::SqlValue> values;
+        values[std::string(vrn::statements::ValueColumns(StatementKind::Income)[1])] = std::int64_t{1};
+        folder_.InsertRow(StatementKind::Income, code, name, "20231231", "年报", "", values);
+    }
+
+    Tfrm_main& window()
+    {
+        if (!w_) {
+            w_ = std::make_unique<Tfrm_main>();
+            w_->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+            EXPECT_EQ(terminated_, 0);
+        }
+        return *w_;
+    }
+
+    QToolButton* button(const char* name)
+    {
+        auto* b = window().ToolBar1->findChild<QToolButton*>(QString::fromLatin1(name));
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    }
+
+    bool listed(const std::string& code)
+    {
+        const auto& grid = *window().sg_stock;
+        for (int r = 0; r < grid.RowCount(); ++r)
+            if (grid.Cells(1, r) == QString::fromStdString(code))
+                return true;
+        return false;
+    }
+
+    // Clicks a menu button and, once its menu is up, notes the menu window's geometry and
+    // presses the keys. A menu the keys leave open is closed with Esc so that a failing test
+    // cannot hang.
+    QRect clickMenu(const char* name, const std::vector<Qt::Key>& keys)
+    {
+        Tfrm_main& w = window();
+        QRect geometry;
+        QTimer::singleShot(0, &w, [&] {
+            QWidget* popup = nullptr;
+            // The menu is a top-most window owned by the main window.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top != &w && top->isVisible() && top->parentWidget() == &w)
+                    popup = top;
+            EXPECT_NE(popup, nullptr) << "no menu window";
+            if (popup)
+                geometry = popup->geometry();
+            for (Qt::Key key : keys)
+                QTest::keyClick(w.sg_stock, key);
+        });
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        QObject::connect(&rescue, &QTimer::timeout, [&] {
+            ADD_FAILURE() << "the menu was left open";
+            QTest::keyClick(w.sg_stock, Qt::Key_Escape);
+        });
+        rescue.start(5000);
+        button(name)->click();
+        return geometry;
+    }
+
+    // The keys that choose item `index` of a fresh menu.
+    static std::vector<Qt::Key> choose(int index)
+    {
+        std::vector<Qt::Key> keys(static_cast<size_t>(index + 1), Qt::Key_Down);
+        keys.push_back(Qt::Key_Return);
+        return keys;
+    }
+
+    // Rows from row 1 on whose mark column is not empty, as "grid:label=mark".
+    std::vector<std::string> marks()
+    {
+        std::vector<std::string> out;
+        const std::pair<const char*, vrn::platform::TStringGrid*> grids[]
+            = {{"bs", window().sg_balancesheet}, {"inc", window().sg_income}, {"cf", window().sg_cashflow}};
+        for (const auto& [tag, grid] : grids)
+            for (int r = 1; r < grid->RowCount(); ++r)
+                if (!grid->Cells(1, r).isEmpty())
+                    out.push_back(std::string(tag) + ":" + grid->Cells(0, r).toStdString() + "="
+                        + grid->Cells(1, r).toStdString());
+        return out;
+    }
+
+    ProgramFolder folder_;
+    std::unique_ptr<Tfrm_main> w_;
+    std::vector<Call> calls_;
+    std::optional<std::string> guideList_;
+    std::function<void()> onGuide_;
+    std::function<void()> onImport_;
+    QString skinAnswer_;
+    std::string savedSkin_;
+    int terminated_ = 0;
+};
+
+TEST_F(ToolbarTest, ImportMenuCallsTheChosenExportAndAlwaysReloadsTheCompanies)
+{
+    addCompany("600001", "甲");
+    window();
+    const struct {
+        std::vector<Qt::Key> keys;
+        const char* called; // null: nothing
+    } cases[] = {
+        {choose(0), "import_how"}, {choose(1), nullptr}, // dashes
+        {choose(2), "import_balancesheet_163"}, {choose(3), "import_income_163"},
+        {choose(4), "import_cashflow_163"}, {choose(5), nullptr}, // dashes
+        {choose(6), "import_balancesheet_sina"}, {choose(7), "import_income_sina"},
+        {choose(8), "import_cashflow_sina"}, {{Qt::Key_Escape}, nullptr},
+        {{Qt::Key_Down, Qt::Key_Escape}, nullptr}, {{Qt::Key_Return}, nullptr}, // no item highlighted
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        calls_.clear();
+        // A company that reaches the database while the menu runs shows only after a reload.
+        const std::string code = "7000" + std::to_string(10 + n++);
+        onImport_ = [&] { EXPECT_FALSE(listed(code)); };
+        addCompany(code, "新");
+        const QRect menu = clickMenu("tb_input", c.keys);
+        const QRect frame = window().frameGeometry();
+        EXPECT_EQ(menu, QRect(frame.left() + 10, frame.top() + 56 + 50, 220, 9 * 30));
+        std::vector<Call> expected;
+        if (c.called)
+            expected.push_back({c.called, {vrn::platform::Utf8ToGbk(folder_.Path())}});
+        EXPECT_EQ(calls_, expected);
+        EXPECT_TRUE(listed(code));
+    }
+}
+
+TEST_F(ToolbarTest, EntryMenuOpensTheChosenStatementAndReloadsTheCompanies)
+{
+    window();
+    const struct {
+        std::vector<Qt::Key> keys;
+        const char* statement; // null: nothing
+    } cases[] = {
+        {choose(0), "资产负债表"},
+        {choose(1), "利润表"},
+        {choose(2), "现金流量表"},
+        {{Qt::Key_Up, Qt::Key_Return}, "现金流量表"},
+        {{Qt::Key_Escape}, nullptr},
+        {{Qt::Key_Return}, nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        calls_.clear();
+        const std::string code = "7100" + std::to_string(10 + n++);
+        addCompany(code, "录");
+        const QRect menu = clickMenu("tb_how", c.keys);
+        const QRect frame = window().frameGeometry();
+        EXPECT_EQ(menu, QRect(frame.left() + 80, frame.top() + 56 + 50, 120, 3 * 30));
+        std::vector<Call> expected;
+        if (c.statement)
+            expected.push_back({"ShowNewReportWindow", {c.statement}});
+        EXPECT_EQ(calls_, expected);
+        EXPECT_TRUE(listed(code));
+    }
+}
+
+TEST_F(ToolbarTest, GuideReplacesEveryMarkByTheLabelsOfItsList)
+{
+    addCompany("600001", "甲");
+    const struct {
+        std::optional<std::string> list; // UTF-8 here, GBK from the library
+        std::vector<std::string> marks;
+    } cases[] = {
+        {"货币资金;营业收入;", {"bs:货币资金=+", "inc:营业收入=+"}},
+        {"货币资金;营业收入", {"bs:货币资金=+"}}, // no closing ";"
+        {" ;", {}},
+        {"货币资金; 营业收入;", {"bs:货币资金=+"}}, // labels are not trimmed
+        {"货币资金;;营业收入;\r\n", {"bs:货币资金=+", "inc:营业收入=+"}},
+        {"", {}},
+        {std::nullopt, {}},
+        {"没有这一项;", {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n++);
+        Tfrm_main& w = window();
+        calls_.clear();
+        // Marks of an earlier choice, which stay until the guide has returned.
+        w.sg_balancesheet->SetCells(1, 3, QStringLiteral("+"));
+        w.sg_income->SetCells(1, 5, QStringLiteral("+"));
+        w.sg_cashflow->SetCells(1, 1, QStringLiteral("*"));
+        w.RebuildChart();
+        const int seriesBefore = w.Chart1->SeriesCount();
+        onGuide_ = [&] {
+            EXPECT_EQ(w.sg_balancesheet->Cells(1, 3), QStringLiteral("+"));
+            EXPECT_EQ(w.sg_cashflow->Cells(1, 1), QStringLiteral("*"));
+            EXPECT_EQ(w.Chart1->SeriesCount(), seriesBefore);
+        };
+        guideList_.reset();
+        if (c.list)
+            guideList_ = vrn::platform::Utf8ToGbk(*c.list);
+        button("tb_guide")->click();
+        EXPECT_EQ(calls_, (std::vector<Call>{{"show_guide", {vrn::platform::Utf8ToGbk(folder_.Path())}}}));
+        EXPECT_EQ(marks(), c.marks);
+        EXPECT_EQ(w.Chart1->SeriesCount(), static_cast<int>(c.marks.size()));
+        EXPECT_EQ(w.sg_balancesheet->Cells(1, 0), QStringLiteral("*"));
+        // The cash-flow headings lose their "*" like every other mark.
+        for (int row : {1, 28, 42})
+            EXPECT_EQ(w.sg_cashflow->Cells(1, row), QString()) << row;
+    }
+}
+
+TEST_F(ToolbarTest, GuideMarksALabelInEveryGridThatHasIt)
+{
+    addCompany("600001", "甲");
+    Tfrm_main& w = window();
+    w.sg_cashflow->SetCells(0, 5, u("货币资金"));
+    guideList_ = vrn::platform::Utf8ToGbk("货币资金;");
+    w.tb_guideClick();
+    EXPECT_EQ(marks(), (std::vector<std::string>{"bs:货币资金=+", "cf:货币资金=+"}));
+    EXPECT_EQ(w.Chart1->SeriesCount(), 2);
+}
+
+TEST_F(ToolbarTest, IndicatorWindowOnlyForACurrentCompany)
+{
+    const std::string chineseDir = "/tmp/程序目录/";
+    const struct {
+        bool company;
+        std::optional<QString> code; // replaces the current row's code cell
+        std::string dir;
+        bool called;
+        std::string passedCode;
+    } cases[] = {
+        {true, std::nullopt, {}, true, "600001"},
+        {true, u(" 600001 "), {}, true, " 600001 "}, // passed as the cell holds it
+        {true, u("代码"), chineseDir, true, vrn::platform::Utf8ToGbk("代码")},
+        {true, u(" \t "), {}, false, {}}, {false, std::nullopt, {}, false, {}}, // empty company list
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n++);
+        Tfrm_main& w = window();
+        folder_.Exec("DELETE FROM \"income\"");
+        if (c.company)
+            addCompany("600001", "甲");
+        w.LoadCompanyList();
+        if (c.code)
+            w.sg_stock->SetCells(1, w.sg_stock->Row(), *c.code);
+        OptionSkin = "3";
+        const std::string savedPath = AppPath;
+        if (!c.dir.empty())
+            AppPath = c.dir;
+        calls_.clear();
+        button("tb_model")->click();
+        const std::string dir = vrn::platform::Utf8ToGbk(AppPath);
+        AppPath = savedPath;
+        std::vector<Call> expected;
+        if (c.called)
+            expected.push_back({"show_model", {dir, "3", c.passedCode}});
+        EXPECT_EQ(calls_, expected);
+    }
+}
+
+TEST_F(ToolbarTest, SkinChooserStoresOnlyASkinNumber)
+{
+    const struct {
+        const char* answer;
+        const char* skin;
+    } cases[] = {{"2", "2"}, {" 3\t", "3"}, {"", "1"}, {"4", "1"}, {"0", "1"}, {"12", "1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        OptionSkin = "1";
+        skinAnswer_ = u(c.answer);
+        calls_.clear();
+        button("tb_skin")->click();
+        EXPECT_EQ(calls_, (std::vector<Call>{{"ShowSkinWindow", {"1"}}}));
+        EXPECT_EQ(OptionSkin, c.skin);
+        EXPECT_FALSE(vrn::platform::FileExists(folder_.File("vrn_custom.ini")));
+    }
+}
+
+TEST_F(ToolbarTest, ComparisonAndAboutAreCalledWithoutReloading)
+{
+    addCompany("600001", "甲");
+    Tfrm_main& w = window();
+    OptionSkin = "2";
+    addCompany("600002", "乙");
+    button("tb_compare")->click();
+    button("tb_web")->click();
+    EXPECT_EQ(
+        calls_, (std::vector<Call>{{"ShowCompareWindow", {folder_.Path(), "2"}}, {"ShowAboutDialog", {}}}));
+    EXPECT_FALSE(listed("600002"));
+    EXPECT_EQ(w.sg_stock->Cells(1, 0), QStringLiteral("600001"));
+}
+
+TEST_F(ToolbarTest, ScanButtonIsHiddenAndDoesNothing)
+{
+    addCompany("600001", "甲");
+    Tfrm_main& w = window();
+    QToolButton* scan = button("tb_scan");
+    EXPECT_FALSE(scan->isVisible());
+    EXPECT_TRUE(button("tb_skin")->isVisible());
+    w.sg_balancesheet->SetCells(1, 3, QStringLiteral("+"));
+    const auto before = marks();
+    const std::string skin = OptionSkin;
+    scan->click();
+    w.tb_scanClick();
+    EXPECT_TRUE(calls_.empty());
+    EXPECT_EQ(marks(), before);
+    EXPECT_EQ(OptionSkin, skin);
+}
+
+} // namespace
