@@ -27,11 +27,11 @@ const std::string& MarketFolder()
         if (!vrn::platform::FileExists(db)) {
             std::fprintf(stderr, "building %s ...\n", db.c_str());
             std::filesystem::create_directories(dir);
-            vrn::dbbuild::BenchmarkSpec spec;
-            spec.companies = kCompanies;
-            spec.dates = kDates;
-            spec.seed = 1;
-            vrn::dbbuild::CreateBenchmarkDatabase(db, spec);
+            vrn::dbbuild::BenchmarkSpec shape;
+            shape.companies = kCompanies;
+            shape.dates = kDates;
+            shape.seed = 1;
+            vrn::dbbuild::CreateBenchmarkDatabase(db, shape);
         }
         return dir;
     }();

@@ -517,8 +517,8 @@ TEST(DbBuildTest, BenchmarkNamesAndDates)
 TEST(DbBuildTest, BenchmarkDataIsDeterministicForASeed)
 {
     TempDir dir;
-    const BenchmarkSpec spec{6, 5, 42};
-    CreateBenchmarkDatabase(dir.File("a.db3"), spec);
+    const BenchmarkSpec shape{6, 5, 42};
+    CreateBenchmarkDatabase(dir.File("a.db3"), shape);
     EXPECT_EQ(RunTool({"--companies", "6", "--dates", "5", "--seed", "42", dir.File("b.db3")}), 0);
     CreateBenchmarkDatabase(dir.File("c.db3"), {6, 5, 43});
     const std::uint64_t a = ContentDigest(dir.File("a.db3"));
@@ -530,21 +530,21 @@ TEST(DbBuildTest, BenchmarkDataFillsEveryTableForEveryCompanyAndDate)
 {
     TempDir dir;
     const std::string path = dir.File("vrndb.db3");
-    const BenchmarkSpec spec{20, 8, 3};
-    CreateBenchmarkDatabase(path, spec);
+    const BenchmarkSpec shape{20, 8, 3};
+    CreateBenchmarkDatabase(path, shape);
     TSQLiteDatabase db(path);
-    const std::vector<std::string> dates = BenchmarkDates(spec.dates);
+    const std::vector<std::string> dates = BenchmarkDates(shape.dates);
     for (const StatementKind kind : kAllKinds) {
         SCOPED_TRACE(TableName(kind));
         TSQLiteTable rows = db.GetTable("SELECT * FROM " + Quote(TableName(kind)) + " ORDER BY rowid");
-        ASSERT_EQ(rows.Count(), spec.companies * spec.dates);
+        ASSERT_EQ(rows.Count(), shape.companies * shape.dates);
         std::map<std::string, int> cellTypes; // "null", "int", "real"
         for (int r = 0; !rows.Eof(); rows.Next(), ++r) {
-            const int company = r / spec.dates;
+            const int company = r / shape.dates;
             EXPECT_EQ(rows.FieldByName("股票代码"), BenchmarkCompanyCode(company));
             EXPECT_EQ(rows.FieldByName("股票名称"), BenchmarkCompanyName(company));
             EXPECT_EQ(rows.FieldByName("分组"), BenchmarkCompanyGroup(company));
-            const std::string& date = dates[static_cast<std::size_t>(r % spec.dates)];
+            const std::string& date = dates[static_cast<std::size_t>(r % shape.dates)];
             EXPECT_EQ(rows.FieldByName("日期"), date);
             EXPECT_EQ(rows.FieldByName("会计期"), ReportTypeOfMonth(std::stoi(date.substr(4, 2))));
             for (const std::string_view column : ValueColumns(kind)) {

@@ -1,5 +1,5 @@
 // Full-market data for benchmarks: thousands of companies, every value column filled with
-// figures of realistic size. Deterministic for a spec, so runs can be compared.
+// figures of realistic size. Deterministic for a shape, so runs can be compared.
 
 #include "dbbuild/db_build.h"
 #include "dbbuild/generator.h"
@@ -51,9 +51,9 @@ std::vector<double> ColumnWeights(StatementKind kind)
 
 class BenchmarkWriter {
 public:
-    BenchmarkWriter(TSQLiteDatabase& db, const BenchmarkSpec& spec)
-        : spec_(spec)
-        , dates_(BenchmarkDates(spec.dates))
+    BenchmarkWriter(TSQLiteDatabase& db, const BenchmarkSpec& shape)
+        : spec_(shape)
+        , dates_(BenchmarkDates(shape.dates))
         , tables_{MakeTable(db, StatementKind::BalanceSheet), MakeTable(db, StatementKind::Income),
               MakeTable(db, StatementKind::Cashflow)}
     {
@@ -166,21 +166,21 @@ std::vector<std::string> BenchmarkDates(int count)
     return dates;
 }
 
-void CheckBenchmarkSpec(const BenchmarkSpec& spec)
+void CheckBenchmarkSpec(const BenchmarkSpec& shape)
 {
-    if (spec.companies < 1 || spec.companies > kMaxBenchmarkCompanies)
+    if (shape.companies < 1 || shape.companies > kMaxBenchmarkCompanies)
         throw EDbBuildError("number of companies must be 1 to " + std::to_string(kMaxBenchmarkCompanies));
-    if (spec.dates < 1 || spec.dates > kMaxBenchmarkDates)
+    if (shape.dates < 1 || shape.dates > kMaxBenchmarkDates)
         throw EDbBuildError("number of dates must be 1 to " + std::to_string(kMaxBenchmarkDates));
 }
 
-void WriteBenchmarkData(TSQLiteDatabase& db, const BenchmarkSpec& spec)
+void WriteBenchmarkData(TSQLiteDatabase& db, const BenchmarkSpec& shape)
 {
-    CheckBenchmarkSpec(spec);
+    CheckBenchmarkSpec(shape);
     vrn::platform::TSQLiteTransaction transaction(db);
     {
-        BenchmarkWriter writer(db, spec);
-        for (int i = 0; i < spec.companies; ++i)
+        BenchmarkWriter writer(db, shape);
+        for (int i = 0; i < shape.companies; ++i)
             writer.Company(i);
     }
     transaction.Commit();

@@ -122,9 +122,9 @@ void CreateDemoDatabase(const std::string& path)
     BuildDatabase(path, {BuildContent::Demo, {}, false});
 }
 
-void CreateBenchmarkDatabase(const std::string& path, const BenchmarkSpec& spec)
+void CreateBenchmarkDatabase(const std::string& path, const BenchmarkSpec& shape)
 {
-    BuildDatabase(path, {BuildContent::Benchmark, spec, false});
+    BuildDatabase(path, {BuildContent::Benchmark, shape, false});
 }
 
 // --- Command line -------------------------------------------------------------------------

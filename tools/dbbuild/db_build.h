@@ -107,11 +107,11 @@ std::vector<std::string> BenchmarkDates(int count);
 
 // Throws EDbBuildError unless 1 <= companies <= kMaxBenchmarkCompanies and
 // 1 <= dates <= kMaxBenchmarkDates.
-void CheckBenchmarkSpec(const BenchmarkSpec& spec);
+void CheckBenchmarkSpec(const BenchmarkSpec& shape);
 
 // Writes every company's statements for every date into all three tables, in one
-// transaction. The content depends only on the spec. Throws EDbBuildError on a bad spec.
-void WriteBenchmarkData(vrn::platform::TSQLiteDatabase& db, const BenchmarkSpec& spec);
+// transaction. The content depends only on the shape. Throws EDbBuildError on a bad shape.
+void WriteBenchmarkData(vrn::platform::TSQLiteDatabase& db, const BenchmarkSpec& shape);
 
 // --- Whole files --------------------------------------------------------------------------
 
@@ -131,7 +131,7 @@ void BuildDatabase(const std::string& path, const BuildRequest& request);
 // Shorthands for fixtures: a new file (which must not exist) with schema and content.
 void CreateEmptyDatabase(const std::string& path);
 void CreateDemoDatabase(const std::string& path);
-void CreateBenchmarkDatabase(const std::string& path, const BenchmarkSpec& spec);
+void CreateBenchmarkDatabase(const std::string& path, const BenchmarkSpec& shape);
 
 // --- Command line -------------------------------------------------------------------------
 
