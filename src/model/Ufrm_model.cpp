@@ -21,9 +21,11 @@
 #include "platform/ui/application.h"
 #include "platform/ui/chart.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/grid_cell.h"
 #include "platform/ui/string_grid.h"
 
 using vrn::platform::Guarded;
+using vrn::platform::PaintGridCell;
 using vrn::platform::TBarSeries;
 using vrn::platform::TChart;
 using vrn::platform::TRzComboBox;
@@ -39,24 +41,6 @@ QString q(std::string_view utf8)
 std::string trimmed(const QString& s)
 {
     return vrn::platform::Trim(s.toStdString());
-}
-
-QFont cellFont()
-{
-    QFont font(QStringLiteral("微软雅黑"));
-    font.setPointSize(9);
-    return font;
-}
-
-// Every cell: filled with its brush, text in black on one line, centred vertically.
-void paintCell(
-    QPainter& canvas, const QRect& rect, const QColor& brush, const QString& text, Qt::Alignment align)
-{
-    canvas.setBrush(brush);
-    canvas.fillRect(rect, brush);
-    canvas.setFont(cellFont());
-    canvas.setPen(Qt::black);
-    canvas.drawText(rect, static_cast<int>(align | Qt::AlignVCenter | Qt::TextSingleLine), text);
 }
 
 // The look both grids share: flat, white, 20 px rows, silver fixed cells, owner-drawn.
@@ -281,12 +265,12 @@ void Tfrm_model::sg_modelDrawCell(int col, int row, QPainter& canvas, const QRec
 {
     const QColor brush
         = row == SelRowModel ? vrn::model::ModelSelectionColor(SkinNo.toStdString()) : QColor(Qt::white);
-    paintCell(canvas, rect, brush, sg_model->Cells(col, row), Qt::AlignLeft);
+    PaintGridCell(canvas, rect, brush, sg_model->Cells(col, row), Qt::AlignLeft);
 }
 
 void Tfrm_model::sg_dataDrawCell(int col, int row, QPainter& canvas, const QRect& rect)
 {
-    paintCell(
+    PaintGridCell(
         canvas, rect, Qt::white, sg_data->Cells(col, row), row == 0 ? Qt::AlignHCenter : Qt::AlignRight);
 }
 

@@ -11,47 +11,14 @@
 #include "platform/gfx/graphics.h"
 #include "platform/ui/application.h"
 #include "platform/ui/combo_box.h"
-#include "platform/ui/message_box.h"
+#include "skin/dialog_controls.h"
 
+using vrn::dialogs::InputError;
+using vrn::dialogs::MakeButton;
+using vrn::dialogs::MakeLabel;
+using vrn::dialogs::Utf8;
+using vrn::dialogs::YaHei;
 using vrn::platform::Guarded;
-
-namespace {
-
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-// 微软雅黑 (substituted on this desktop) at the given pixel height.
-QFont YaHei(int pixelSize)
-{
-    QFont f(Utf8("微软雅黑"));
-    f.setPixelSize(pixelSize);
-    return f;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, QRect geometry)
-{
-    auto* l = new QLabel(Utf8(text), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setAutoFillBackground(false);
-    l->setGeometry(geometry);
-    return l;
-}
-
-// The 78 x 28 picture buttons of the small dialogs: never a default button.
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int x, int y)
-{
-    auto* b = new QPushButton(Utf8(text), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, 78, 28);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    b->setFocusPolicy(Qt::StrongFocus);
-    return b;
-}
-
-} // namespace
 
 Tfrm_skin::Tfrm_skin(QWidget* parent)
     : TformObject2(parent)
@@ -62,7 +29,7 @@ Tfrm_skin::Tfrm_skin(QWidget* parent)
     SetClientSize(273, 132);
 
     QWidget* client = ClientArea();
-    Label1 = MakeLabel(client, "Label1", "主题皮肤：", QRect(18, 23, 60, 17));
+    Label1 = MakeLabel(client, "Label1", Utf8("主题皮肤："), QRect(18, 23, 60, 17));
 
     vrn_skin = new vrn::platform::TRzComboBox(client);
     vrn_skin->setObjectName(QStringLiteral("vrn_skin"));
@@ -77,7 +44,8 @@ Tfrm_skin::Tfrm_skin(QWidget* parent)
     palette.setColor(QPalette::Base, vrn::platform::ColorToQColor(vrn::skin::clBtnFace));
     vrn_skin->setPalette(palette);
 
-    Label2 = MakeLabel(client, "Label2", "注意：新主题皮肤下次打开软件时生效。", QRect(18, 57, 216, 17));
+    Label2
+        = MakeLabel(client, "Label2", Utf8("注意：新主题皮肤下次打开软件时生效。"), QRect(18, 57, 216, 17));
     Label2->setFont(YaHei(12));
     QPalette red = Label2->palette();
     red.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
@@ -116,8 +84,7 @@ void Tfrm_skin::Button1Click()
 {
     const QString candidate = QString::number(vrn_skin->ItemIndex() + 1);
     if (candidate == OldSkin) {
-        vrn::platform::MessageBox(nullptr, Utf8(kSkinUnchanged), Utf8("请注意"),
-            vrn::platform::MB_OK | vrn::platform::MB_ICONERROR);
+        InputError(kSkinUnchanged);
         vrn_skin->setFocus();
         return;
     }

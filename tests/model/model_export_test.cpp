@@ -12,6 +12,7 @@
 #include "platform/gfx/resources.h"
 #include "platform/text/text.h"
 #include "support/program_folder.h"
+#include "support/when_shown.h"
 
 using vrn::statements::StatementKind;
 using vrn::test::ProgramFolder;
@@ -45,12 +46,8 @@ struct SeenWindow {
 // Waits inside the library's modal loop for its window, notes what it shows and closes it.
 void closeWhenShown(SeenWindow& seen)
 {
-    auto* poll = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, &seen] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() != QStringLiteral("frm_model") || !w->isVisible())
-                continue;
+    vrn::test::WhenShown([](QWidget* w) { return w->objectName() == QStringLiteral("frm_model"); },
+        [&seen](QWidget* w) {
             seen.seen = true;
             seen.title = w->windowTitle();
             seen.maximized = w->isMaximized();
@@ -59,17 +56,7 @@ void closeWhenShown(SeenWindow& seen)
             if (auto* m = w->findChild<QPlainTextEdit*>(QStringLiteral("RzMemo1")))
                 seen.memo = m->toPlainText();
             w->close();
-            poll->deleteLater();
-            return;
-        }
-        // Never hang the run: give up and let the test fail on `seen`.
-        if (++*tries > 2000) {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                w->close();
-            poll->deleteLater();
-        }
-    });
-    poll->start(5);
+        });
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <dlfcn.h>
+#include <utility>
 
 #include "platform/text/text.h"
+#include "support/when_shown.h"
 
 // The built libraries, loaded as the workbench loads them, with their own dialogs answered
 // from inside their modal loops.
@@ -24,23 +26,9 @@ void* Load(const char* path)
 // Runs `answer` on the first visible top-level widget named `name` once it is shown.
 void AnswerWhenShown(const QString& name, std::function<void(QWidget*)> answer)
 {
-    auto* poll = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, name, answer] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isVisible() && (w->objectName() == name || w->inherits(name.toLatin1().constData()))) {
-                answer(w);
-                poll->deleteLater();
-                return;
-            }
-        }
-        if (++*tries > 2000) {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                w->close();
-            poll->deleteLater();
-        }
-    });
-    poll->start(5);
+    vrn::test::WhenShown(
+        [name](QWidget* w) { return w->objectName() == name || w->inherits(name.toLatin1().constData()); },
+        std::move(answer));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/png_image.h"
 #include "platform/sys/program_folder.h"
+#include "support/skin_fixture.h"
 
 #include <QCursor>
 #include <QFile>
@@ -17,88 +18,30 @@
 #include <memory>
 #include <ostream>
 
-// Readable rectangles in failure messages; found by argument-dependent lookup.
-void PrintTo(const QRect& r, std::ostream* os)
-{
-    *os << "(" << r.x() << ", " << r.y() << ") " << r.width() << " x " << r.height();
-}
-
 using vrn::platform::ColorToHex;
 using vrn::platform::TColor;
 using vrn::platform::TPNGObject;
+using vrn::test::Hover;
+using vrn::test::MaxDifference;
+using vrn::test::PixelColor;
 
 namespace {
-
-TColor PixelColor(const QImage& image, int x, int y)
-{
-    const QRgb c = image.pixel(x, y);
-    return vrn::platform::MakeColor(qRed(c), qGreen(c), qBlue(c));
-}
 
 // The close button's 33 x 19 area as it should look over a flat fill.
 QImage ExpectedClose(const char* picture, TColor fill, int dy)
 {
-    QImage image(33, 19, QImage::Format_RGB32);
-    image.fill(vrn::platform::ColorToQColor(fill));
-    TPNGObject png;
-    png.LoadFromResourceName(QString::fromLatin1(picture));
-    QPainter painter(&image);
-    png.Draw(painter, 0, dy);
-    return image;
+    return vrn::test::ExpectedPicture(QString::fromLatin1(picture), QSize(33, 19), fill, dy);
 }
 
-int MaxDifference(const QImage& a, const QImage& b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                std::abs(qBlue(p) - qBlue(q))});
-        }
-    return worst;
-}
-
-class MyForm2Test : public ::testing::Test {
+class MyForm2Test : public vrn::test::SkinFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        vrn::platform::SetExecutablePathForTesting(dir_.filePath(QStringLiteral("vrn_main")).toStdString());
-    }
-    void TearDown() override { vrn::platform::SetExecutablePathForTesting(""); }
-
-    void UseSkin(const QByteArray& number)
-    {
-        QFile f(dir_.filePath(QStringLiteral("vrn_custom.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("[option]\r\nskin=" + number + "\r\n");
-    }
-
     // Wider than skin 1's picture (322), so the close button sits on the flat fill.
-    std::unique_ptr<TformObject2> Dialog(int w = 538, int h = 384)
-    {
-        auto form = std::make_unique<TformObject2>();
-        form->FormCreate();
-        form->setGeometry(60, 40, w, h);
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        return form;
-    }
-
-    static void Hover(TformObject2& w, QPoint p)
-    {
-        QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(w.mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
-            Qt::NoModifier);
-        QCoreApplication::sendEvent(&w, &e);
-    }
+    std::unique_ptr<TformObject2> Dialog(int w = 538, int h = 384) { return ShownForm<TformObject2>(w, h); }
 
     static QImage CloseArea(TformObject2& w)
     {
         return w.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(w.width() - 33, 0, 33, 19);
     }
-
-    QTemporaryDir dir_;
 };
 
 struct HitCase {

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/png_image.h"
 #include "platform/sys/program_folder.h"
+#include "support/skin_fixture.h"
 
 #include <QCursor>
 #include <QFile>
@@ -19,59 +20,19 @@
 #include <memory>
 #include <ostream>
 
-// Readable rectangles in failure messages; found by argument-dependent lookup.
-void PrintTo(const QRect& r, std::ostream* os)
-{
-    *os << "(" << r.x() << ", " << r.y() << ") " << r.width() << " x " << r.height();
-}
-
 using vrn::platform::ColorToHex;
 using vrn::platform::TColor;
 using vrn::platform::TPNGObject;
+using vrn::test::Hover;
+using vrn::test::MaxDifference;
+using vrn::test::PixelColor;
 
 namespace {
 
-TColor PixelColor(const QImage& image, int x, int y)
-{
-    const QRgb c = image.pixel(x, y);
-    return vrn::platform::MakeColor(qRed(c), qGreen(c), qBlue(c));
-}
-
 // A program folder of its own, with the options file holding the given skin line.
-class MyFormTest : public ::testing::Test {
+class MyFormTest : public vrn::test::SkinFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        vrn::platform::SetExecutablePathForTesting(dir_.filePath(QStringLiteral("vrn_main")).toStdString());
-    }
-    void TearDown() override { vrn::platform::SetExecutablePathForTesting(""); }
-
-    void WriteOptions(const QByteArray& text)
-    {
-        QFile f(dir_.filePath(QStringLiteral("vrn_custom.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
-    }
-    void UseSkin(const QByteArray& number) { WriteOptions("[option]\r\nskin=" + number + "\r\n"); }
-
-    std::unique_ptr<TformObject> Window(int w = 538, int h = 384)
-    {
-        auto form = std::make_unique<TformObject>();
-        form->FormCreate();
-        form->setGeometry(60, 40, w, h);
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        return form;
-    }
-
-    // A move without buttons, delivered at once (no event loop, so Timer_ui cannot interleave).
-    static void Hover(TformObject& w, QPoint p)
-    {
-        QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(w.mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
-            Qt::NoModifier);
-        QCoreApplication::sendEvent(&w, &e);
-    }
+    std::unique_ptr<TformObject> Window(int w = 538, int h = 384) { return ShownForm<TformObject>(w, h); }
 
     // From the screen's origin to the available area's right and bottom edges. The window system
     // reports a new geometry through the event loop.
@@ -81,8 +42,6 @@ protected:
         const QRect a = (w.screen() ? w.screen() : QGuiApplication::primaryScreen())->availableGeometry();
         EXPECT_EQ(w.geometry(), QRect(0, 0, a.x() + a.width(), a.y() + a.height()));
     }
-
-    QTemporaryDir dir_;
 };
 
 struct HitCase {
@@ -340,25 +299,7 @@ TEST_F(MyFormTest, CaptionDragMovesAndGripResizesDownToTheMinimum)
 // The max/restore button's 30 x 22 area as it should look over a flat fill.
 QImage ExpectedButton(const QString& picture, TColor fill, int dy)
 {
-    QImage image(30, 22, QImage::Format_RGB32);
-    image.fill(vrn::platform::ColorToQColor(fill));
-    TPNGObject png;
-    png.LoadFromResourceName(picture);
-    QPainter painter(&image);
-    png.Draw(painter, 0, dy);
-    return image;
-}
-
-int MaxDifference(const QImage& a, const QImage& b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                std::abs(qBlue(p) - qBlue(q))});
-        }
-    return worst;
+    return vrn::test::ExpectedPicture(picture, QSize(30, 22), fill, dy);
 }
 
 TEST_F(MyFormTest, MaximisedWindowShowsTheRestorePictures)

@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 
 #include "platform/sys/program_folder.h"
 #include "platform/ui/combo_box.h"
 #include "support/program_folder.h"
+#include "support/skin_fixture.h"
 
 namespace {
 
@@ -25,29 +27,8 @@ QString q(const char* utf8)
 }
 
 // A program folder of its own and every message box recorded.
-class SkinChooserTest : public ::testing::Test {
+class SkinChooserTest : public vrn::test::SkinFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        vrn::platform::SetExecutablePathForTesting(dir_.filePath(QStringLiteral("vrn_main")).toStdString());
-    }
-    void TearDown() override { vrn::platform::SetExecutablePathForTesting(""); }
-
-    void UseSkin(const QByteArray& number)
-    {
-        QFile f(dir_.filePath(QStringLiteral("vrn_custom.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("[option]\r\nskin=" + number + "\r\n");
-    }
-
-    static void ShowActive(Tfrm_skin& d)
-    {
-        d.show();
-        d.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-    }
-
     void ExpectUnchangedBox()
     {
         ASSERT_EQ(boxes_.boxes.size(), 1u);
@@ -63,33 +44,11 @@ protected:
     // chooser was seen; it must be freed by the time `show` returns.
     static bool DriveModal(std::function<void(Tfrm_skin&)> drive, std::function<void()> show)
     {
-        QPointer<Tfrm_skin> seen;
-        bool modal = false;
-        QTimer::singleShot(0, [&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<Tfrm_skin*>(top); d && d->isVisible())
-                    seen = d;
-            if (!seen)
-                return;
-            modal
-                = seen->windowModality() == Qt::ApplicationModal && QApplication::activeModalWidget() == seen;
-            drive(*seen);
-        });
-        QTimer safety;
-        safety.setSingleShot(true);
-        QObject::connect(&safety, &QTimer::timeout, [] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<Tfrm_skin*>(top))
-                    d->close();
-        });
-        safety.start(30000);
-        show();
-        safety.stop();
-        EXPECT_TRUE(seen.isNull()) << "the chooser was not freed";
-        return modal;
+        const ModalRun run = RunModal<Tfrm_skin>(std::move(drive), std::move(show));
+        EXPECT_TRUE(run.freed) << "the chooser was not freed";
+        return run.modal;
     }
 
-    QTemporaryDir dir_;
     vrn::test::MessageBoxRecorder boxes_;
 };
 

@@ -1,4 +1,5 @@
 #include "dbbuild/db_build.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -28,32 +29,13 @@ using vrn::statements::ValueColumns;
 
 namespace fs = std::filesystem;
 
-class TempDir {
+// Every folder of these tests is named after them.
+class TempDir : public vrn::test::TempDir {
 public:
     TempDir()
+        : vrn::test::TempDir("vrn_dbbuild_test")
     {
-        std::string pattern = (fs::temp_directory_path() / "vrn_dbbuild_test_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
     }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(path_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    fs::path path_;
 };
 
 std::string Quote(std::string_view name)

@@ -35,6 +35,10 @@ std::string CreateTableSql(vrn::statements::StatementKind kind);
 std::string CodeDateIndexName(vrn::statements::StatementKind kind);
 std::string CompanyIndexName(vrn::statements::StatementKind kind);
 
+// INSERT text naming every column of a table, keys first, with the parameters ?1, ?2, ...
+// in the same order.
+std::string InsertSql(vrn::statements::StatementKind kind);
+
 void CreateTables(vrn::platform::TSQLiteDatabase& db);
 void CreateIndexes(vrn::platform::TSQLiteDatabase& db);
 // Tables and indexes.

@@ -68,9 +68,7 @@ void CreateSchema(TSQLiteDatabase& db)
     CreateIndexes(db);
 }
 
-StatementInserter::StatementInserter(TSQLiteDatabase& db, StatementKind kind)
-    : db_(db)
-    , kind_(kind)
+std::string InsertSql(StatementKind kind)
 {
     std::string sql = "INSERT INTO " + QuoteIdent(TableName(kind)) + " (";
     std::string params;
@@ -88,6 +86,14 @@ StatementInserter::StatementInserter(TSQLiteDatabase& db, StatementKind kind)
     for (const std::string_view column : ValueColumns(kind))
         add(column);
     sql += ") VALUES (" + params + ")";
+    return sql;
+}
+
+StatementInserter::StatementInserter(TSQLiteDatabase& db, StatementKind kind)
+    : db_(db)
+    , kind_(kind)
+{
+    const std::string sql = InsertSql(kind);
     if (sqlite3_prepare_v2(db.Handle(), sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr)
         != SQLITE_OK)
         throw vrn::platform::ESQLiteException(

@@ -133,22 +133,7 @@ int WriteStatementRows(
     const std::string remove = "DELETE FROM " + table + " WHERE "
         + QuoteIdent(keyColumns[vrn::statements::kKeyCode]) + " = ?1 AND "
         + QuoteIdent(keyColumns[vrn::statements::kKeyDate]) + " = ?2";
-    std::string insert = "INSERT INTO " + table + " (";
-    std::string marks;
-    int n = 0;
-    const auto add = [&](std::string_view column) {
-        if (n > 0) {
-            insert += ", ";
-            marks += ", ";
-        }
-        insert += QuoteIdent(column);
-        marks += "?" + std::to_string(++n);
-    };
-    for (const std::string_view column : keyColumns)
-        add(column);
-    for (const std::string_view column : valueColumns)
-        add(column);
-    insert += ") VALUES (" + marks + ")";
+    const std::string insert = vrn::dbbuild::InsertSql(kind);
 
     vrn::platform::TSQLiteTransaction transaction(db);
     std::vector<SqlValue> params;

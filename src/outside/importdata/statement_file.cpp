@@ -330,6 +330,35 @@ bool IsDateLabel(std::string_view label)
     return label == "报告日期" || label == "报表日期";
 }
 
+// The line loop both portals share: `split` gives a line's fields (none for a line to pass
+// over); lines before the date header are skipped; after it, `special` may take a line
+// (returning true), and every other line is a row.
+template <typename Split, typename Special>
+ParsedStatement ParseStatementLines(
+    std::string_view bytes, StatementKind kind, std::string_view portalName, Split split, Special special)
+{
+    const std::string text = DecodeStatementText(bytes);
+    StatementBuilder builder(kind, portalName);
+    int lineNo = 0;
+    for (const std::string_view line : SplitLines(text)) {
+        ++lineNo;
+        std::vector<std::string> fields = split(line);
+        DropEmptyTail(fields);
+        if (fields.empty())
+            continue;
+        const std::string label = NormaliseLabel(fields[0]);
+        if (!builder.HasHeader()) {
+            if (IsDateLabel(label))
+                builder.SetHeader(fields, lineNo);
+            continue;
+        }
+        if (special(label, fields, lineNo, builder))
+            continue;
+        builder.AddRow(fields, lineNo);
+    }
+    return builder.Finish();
+}
+
 } // namespace
 
 std::string DecodeStatementText(std::string_view bytes)
@@ -464,62 +493,32 @@ std::optional<SqlValue> ParseValue(std::string_view text, int shift)
 
 ParsedStatement ParseNetEaseCsv(std::string_view bytes, StatementKind kind)
 {
-    const std::string text = DecodeStatementText(bytes);
-    StatementBuilder builder(kind, "网易");
-    int lineNo = 0;
-    for (const std::string_view line : SplitLines(text)) {
-        ++lineNo;
-        std::vector<std::string> fields = SplitCsv(line);
-        DropEmptyTail(fields);
-        if (fields.empty())
-            continue;
-        const std::string label = NormaliseLabel(fields[0]);
-        if (!builder.HasHeader()) {
-            if (IsDateLabel(label))
-                builder.SetHeader(fields, lineNo);
-            continue;
-        }
-        builder.AddRow(fields, lineNo);
-    }
-    return builder.Finish();
+    return ParseStatementLines(bytes, kind, "网易", SplitCsv,
+        [](const std::string&, std::vector<std::string>&, int, StatementBuilder&) { return false; });
 }
 
 ParsedStatement ParseSinaXls(std::string_view bytes, StatementKind kind)
 {
-    const std::string text = DecodeStatementText(bytes);
-    StatementBuilder builder(kind, "新浪");
-    int lineNo = 0;
-    for (const std::string_view line : SplitLines(text)) {
-        ++lineNo;
+    const auto split = [](std::string_view line) {
         // A line without a tab is a section title such as 流动资产.
-        if (line.find('\t') == std::string_view::npos)
-            continue;
-        std::vector<std::string> fields = SplitTabs(line);
-        DropEmptyTail(fields);
-        if (fields.empty())
-            continue;
-        const std::string label = NormaliseLabel(fields[0]);
-        if (!builder.HasHeader()) {
-            if (IsDateLabel(label))
-                builder.SetHeader(fields, lineNo);
-            continue;
+        return line.find('\t') == std::string_view::npos ? std::vector<std::string>() : SplitTabs(line);
+    };
+    const auto units = [](const std::string& label, std::vector<std::string>& fields, int lineNo,
+                           StatementBuilder& builder) {
+        if (label != "单位")
+            return false;
+        std::vector<int> shifts(fields.size(), 0);
+        for (std::size_t i = 1; i < fields.size(); ++i) {
+            const std::string_view unit = vrn::platform::TrimView(fields[i]);
+            if (unit == "万元")
+                shifts[i] = 4;
+            else if (!unit.empty() && unit != "元")
+                throw ImportError("第" + std::to_string(lineNo) + "行的单位" + Quoted(unit) + "无法识别。");
         }
-        if (label == "单位") {
-            std::vector<int> shifts(fields.size(), 0);
-            for (std::size_t i = 1; i < fields.size(); ++i) {
-                const std::string_view unit = vrn::platform::TrimView(fields[i]);
-                if (unit == "万元")
-                    shifts[i] = 4;
-                else if (!unit.empty() && unit != "元")
-                    throw ImportError(
-                        "第" + std::to_string(lineNo) + "行的单位" + Quoted(unit) + "无法识别。");
-            }
-            builder.SetFieldShifts(std::move(shifts));
-            continue;
-        }
-        builder.AddRow(fields, lineNo);
-    }
-    return builder.Finish();
+        builder.SetFieldShifts(std::move(shifts));
+        return true;
+    };
+    return ParseStatementLines(bytes, kind, "新浪", split, units);
 }
 
 ParsedStatement ParseStatementFile(Portal portal, std::string_view bytes, StatementKind kind)

@@ -18,6 +18,7 @@
 #include "platform/gfx/graphics.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
+#include "platform/ui/grid_cell.h"
 #include "workbench/main_window/Uvrn_main.h"
 #include "workbench/settings/Uvrn_pub.h"
 #include "workbench/statements/database_file.h"
@@ -26,6 +27,7 @@
 #include "workbench/statements/statement_loader.h"
 
 using vrn::platform::Guarded;
+using vrn::platform::PaintGridCell;
 using vrn::platform::SqlValue;
 using vrn::platform::TSQLiteDatabase;
 using vrn::platform::TSQLiteTable;
@@ -72,23 +74,6 @@ int OptionIndex(const std::string& option, int itemCount)
     if (t.empty() || ec != std::errc() || end != t.data() + t.size() || value < 0 || value >= itemCount)
         return 0;
     return value;
-}
-
-QFont cellFont()
-{
-    QFont font(QStringLiteral("微软雅黑"));
-    font.setPointSize(9);
-    return font;
-}
-
-void paintCell(
-    QPainter& canvas, const QRect& rect, const QColor& brush, const QString& text, Qt::Alignment align)
-{
-    canvas.setBrush(brush);
-    canvas.fillRect(rect, brush);
-    canvas.setFont(cellFont());
-    canvas.setPen(vrn::platform::ColorToQColor(vrn::platform::clBlack));
-    canvas.drawText(rect, static_cast<int>(align | Qt::AlignVCenter | Qt::TextSingleLine), text);
 }
 
 void styleGrid(TStringGrid* grid, const char* name)
@@ -422,14 +407,14 @@ void Tfrm_compare::sg_stockDrawCell(int col, int row, QPainter& canvas, const QR
         brush = vrn::statements::SkinSelectionColor(SkinNo);
     else if (sg_stock->Cells(kStockMarkColumn, row) == toQString(vrn::statements::kChartMark))
         brush = vrn::platform::ColorToQColor(vrn::statements::MarkedRowColor);
-    paintCell(canvas, rect, brush, sg_stock->Cells(col, row), Qt::AlignHCenter);
+    PaintGridCell(canvas, rect, brush, sg_stock->Cells(col, row), Qt::AlignHCenter);
 }
 
 void Tfrm_compare::sg_reportDrawCell(int col, int row, QPainter& canvas, const QRect& rect)
 {
     const QColor brush = row == SelRowReport ? vrn::statements::SkinSelectionColor(SkinNo)
                                              : vrn::platform::ColorToQColor(vrn::platform::clWhite);
-    paintCell(canvas, rect, brush, sg_report->Cells(col, row), Qt::AlignLeft);
+    PaintGridCell(canvas, rect, brush, sg_report->Cells(col, row), Qt::AlignLeft);
 }
 
 void Tfrm_compare::sg_dataDrawCell(int col, int row, QPainter& canvas, const QRect& rect)
@@ -437,13 +422,14 @@ void Tfrm_compare::sg_dataDrawCell(int col, int row, QPainter& canvas, const QRe
     const QColor cream = vrn::platform::ColorToQColor(vrn::platform::clCream);
     const QString& text = sg_data->Cells(col, row);
     if (row == 0)
-        paintCell(canvas, rect, cream, text, Qt::AlignHCenter);
+        PaintGridCell(canvas, rect, cream, text, Qt::AlignHCenter);
     else if (col == 0)
-        paintCell(canvas, rect, cream, text, Qt::AlignLeft);
+        PaintGridCell(canvas, rect, cream, text, Qt::AlignLeft);
     else if (row == SelRowData)
-        paintCell(canvas, rect, vrn::statements::SkinSelectionColor(SkinNo), text, Qt::AlignRight);
+        PaintGridCell(canvas, rect, vrn::statements::SkinSelectionColor(SkinNo), text, Qt::AlignRight);
     else
-        paintCell(canvas, rect, vrn::platform::ColorToQColor(vrn::platform::clWhite), text, Qt::AlignRight);
+        PaintGridCell(
+            canvas, rect, vrn::platform::ColorToQColor(vrn::platform::clWhite), text, Qt::AlignRight);
 }
 
 // --- steps ------------------------------------------------------------------------------

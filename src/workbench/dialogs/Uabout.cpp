@@ -9,7 +9,7 @@
 
 #include "platform/sys/shell.h"
 #include "platform/ui/application.h"
-#include "workbench/dialogs/dialog_controls.h"
+#include "skin/dialog_controls.h"
 #include "workbench/settings/Uvrn_pub.h"
 
 using vrn::dialogs::Utf8;

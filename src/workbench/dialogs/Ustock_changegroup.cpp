@@ -8,7 +8,7 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/combo_box.h"
-#include "workbench/dialogs/dialog_controls.h"
+#include "skin/dialog_controls.h"
 
 using vrn::dialogs::Utf8;
 using vrn::platform::Guarded;

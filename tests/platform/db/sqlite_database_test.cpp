@@ -1,5 +1,6 @@
 #include "platform/db/sqlite_database.h"
 #include "platform/text/text.h"
+#include "support/temp_dir.h"
 
 #include <QTemporaryDir>
 
@@ -22,29 +23,9 @@ using vrn::platform::SqlValue;
 using vrn::platform::TSQLiteDatabase;
 using vrn::platform::TSQLiteTable;
 using vrn::platform::TSQLiteTransaction;
+using vrn::test::TempDir;
 
 namespace fs = std::filesystem;
-
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "vrn_db_test_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // A new database file made with the raw API: the layer under test never creates one.
 void CreateFile(const std::string& path, const char* sql)
@@ -76,7 +57,7 @@ protected:
         return std::stoi(std::string(table.FieldAsString(0)));
     }
 
-    TempDir dir_;
+    TempDir dir_{"vrn_db_test"};
     std::string path_;
 };
 

@@ -14,11 +14,10 @@
 #include "platform/sys/system.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
+#include "support/main_window_fixture.h"
 #include "support/program_folder.h"
 #include "workbench/main_window/Uvrn_main.h"
 #include "workbench/settings/Uvrn_pub.h"
-
-using vrn::test::ProgramFolder;
 
 namespace {
 
@@ -29,14 +28,11 @@ struct Opened {
 
 // A main window started from a program folder whose vrn.ini holds the given [ad] section;
 // the shell is replaced by a recorder.
-class AdLineTest : public ::testing::Test {
+class AdLineTest : public vrn::test::MainWindowFixture {
 protected:
     void SetUp() override
     {
-        vrn::platform::SetExecutablePathForTesting(folder_.Path() + "vrn_main");
-        vrn::platform::SetCommandLineForTesting(
-            [](int i) { return i == 1 ? std::string("+++") : std::string(); });
-        vrn::platform::SetTerminateHook([] {});
+        MainWindowFixture::SetUp();
         vrn::platform::SetShellOpenHook([this](QWidget* owner, const QString& target) {
             opened_.push_back({owner, target});
         });
@@ -44,10 +40,8 @@ protected:
     }
     void TearDown() override
     {
-        vrn::platform::SetExecutablePathForTesting({});
-        vrn::platform::SetCommandLineForTesting({});
-        vrn::platform::SetTerminateHook({});
         vrn::platform::SetShellOpenHook({});
+        MainWindowFixture::TearDown();
     }
 
     std::unique_ptr<Tfrm_main> Window(const std::vector<std::string>& entries, int time = 3000)
@@ -58,10 +52,7 @@ protected:
             if (!entries[i].empty())
                 ini += std::to_string(i + 1) + "=" + entries[i] + "\r\n";
         std::ofstream(folder_.File("vrn.ini"), std::ios::binary) << vrn::platform::Utf8ToGbk(ini);
-        // Each window keeps its single-instance lock: every window gets a lock folder of its own.
-        const std::string dir = folder_.Path() + "run" + std::to_string(++locks_);
-        std::filesystem::create_directories(dir);
-        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
+        freshLock();
         auto w = std::make_unique<Tfrm_main>();
         w->Panel_bottom->resize(600, 28);
         return w;
@@ -97,9 +88,7 @@ protected:
         return false;
     }
 
-    ProgramFolder folder_;
     std::vector<Opened> opened_;
-    int locks_ = 0;
 };
 
 const std::vector<std::pair<int, int>> kScroll

@@ -14,6 +14,7 @@
 #include "platform/sys/system.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
+#include "support/main_window_fixture.h"
 #include "support/program_folder.h"
 #include "workbench/main_window/Uvrn_main.h"
 #include "workbench/main_window/toolbar_calls.h"
@@ -23,7 +24,6 @@ using vrn::platform::MessageBoxRequest;
 using vrn::statements::StatementKind;
 using vrn::test::ExitRecorder;
 using vrn::test::MessageBoxRecorder;
-using vrn::test::ProgramFolder;
 
 namespace {
 
@@ -52,18 +52,11 @@ std::vector<std::string> sorted(std::vector<std::string> v)
 
 // A program folder with three companies in the three tables and the main window on it; the
 // menus are driven by keys from inside their loops.
-class CompanyOperationsTest : public ::testing::Test {
+class CompanyOperationsTest : public vrn::test::MainWindowFixture {
 protected:
     void SetUp() override
     {
-        vrn::platform::SetExecutablePathForTesting(folder_.Path() + "vrn_main");
-        vrn::platform::SetCommandLineForTesting(
-            [](int i) { return i == 1 ? std::string("+++") : std::string(); });
-        vrn::platform::SetTerminateHook([] {});
-        const std::string dir = folder_.Path() + "run";
-        std::filesystem::create_directories(dir);
-        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
-
+        MainWindowFixture::SetUp();
         add(StatementKind::BalanceSheet, "600001", "甲", "20221231", "分组1");
         add(StatementKind::BalanceSheet, kCode, kName, "20221231", "分组1");
         add(StatementKind::BalanceSheet, kCode, kName, "20231231", "分组1");
@@ -76,9 +69,7 @@ protected:
     void TearDown() override
     {
         vrn::workbench::SetToolbarCallsForTesting({});
-        vrn::platform::SetExecutablePathForTesting({});
-        vrn::platform::SetCommandLineForTesting({});
-        vrn::platform::SetTerminateHook({});
+        MainWindowFixture::TearDown();
     }
 
     void add(StatementKind kind, const std::string& code, const std::string& name, const std::string& date,
@@ -215,7 +206,6 @@ protected:
         EXPECT_EQ(box.owner, nullptr);
     }
 
-    ProgramFolder folder_;
     std::vector<QString> renameAsked;
     std::vector<QString> groupAsked;
     QString renameAnswer;
@@ -273,9 +263,7 @@ TEST_F(CompanyOperationsTest, ChangeGroupMovesEveryRowOfTheCompany)
         ASSERT_EQ(boxes.boxes.size(), 1u);
         expectNotice(boxes.boxes[0], "企业“" + kName + "”分组修改成功！");
         w.reset();
-        const std::string dir = folder_.Path() + "run" + c.stored + std::to_string(&c - cases);
-        std::filesystem::create_directories(dir);
-        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
+        freshLock();
     }
 }
 

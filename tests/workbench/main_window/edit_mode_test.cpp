@@ -13,6 +13,7 @@
 #include "platform/sys/program_folder.h"
 #include "platform/sys/system.h"
 #include "platform/ui/application.h"
+#include "support/main_window_fixture.h"
 #include "support/program_folder.h"
 #include "workbench/main_window/Uvrn_main.h"
 #include "workbench/settings/Uvrn_pub.h"
@@ -25,7 +26,6 @@ using vrn::platform::SqlValue;
 using vrn::platform::TStringGrid;
 using vrn::statements::StatementKind;
 using vrn::test::MessageBoxRecorder;
-using vrn::test::ProgramFolder;
 
 namespace {
 
@@ -72,23 +72,12 @@ int makeQueryOnly(sqlite3* db, const char**, const sqlite3_api_routines*)
     return SQLITE_OK;
 }
 
-class EditModeTest : public ::testing::Test {
+class EditModeTest : public vrn::test::MainWindowFixture {
 protected:
     void SetUp() override
     {
-        vrn::platform::SetExecutablePathForTesting(folder_.Path() + "vrn_main");
-        vrn::platform::SetCommandLineForTesting(
-            [](int i) { return i == 1 ? std::string("+++") : std::string(); });
-        vrn::platform::SetTerminateHook([] {});
-        vrn::platform::SetSleepHook([](int) {});
+        MainWindowFixture::SetUp();
         seed();
-    }
-    void TearDown() override
-    {
-        vrn::platform::SetExecutablePathForTesting({});
-        vrn::platform::SetCommandLineForTesting({});
-        vrn::platform::SetTerminateHook({});
-        vrn::platform::SetSleepHook({});
     }
 
     // Company 600001 with three balance-sheet dates, two income dates and one cash-flow date;
@@ -113,13 +102,10 @@ protected:
             B{{"货币资金", std::int64_t{1}}});
     }
 
-    // A main window showing `code`. Each window holds the single-instance lock for the rest
-    // of the process, so every one gets a lock folder of its own.
+    // A main window showing `code`, with a lock folder of its own.
     std::unique_ptr<Tfrm_main> open(const std::string& code = "600001")
     {
-        const std::string dir = folder_.Path() + "run" + std::to_string(++locks_);
-        std::filesystem::create_directories(dir);
-        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
+        freshLock();
         auto w = std::make_unique<Tfrm_main>();
         select(*w, code);
         return w;
@@ -216,9 +202,6 @@ protected:
                 return std::vector<std::string>(row.begin(), row.begin() + 5);
         return {};
     }
-
-    ProgramFolder folder_;
-    int locks_ = 0;
 };
 
 // The state table of one grid, for each of the three statements.

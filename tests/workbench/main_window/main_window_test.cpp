@@ -9,6 +9,7 @@
 #include "platform/sys/system.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
+#include "support/main_window_fixture.h"
 #include "support/program_folder.h"
 #include "workbench/main_window/Uvrn_main.h"
 #include "workbench/settings/Uvrn_pub.h"
@@ -16,7 +17,6 @@
 using vrn::statements::StatementKind;
 using vrn::test::ExitRecorder;
 using vrn::test::MessageBoxRecorder;
-using vrn::test::ProgramFolder;
 
 namespace {
 
@@ -32,31 +32,8 @@ std::string cell(const vrn::platform::TStringGrid& g, int col, int row)
 
 // A program folder the main window starts from, with the command line and the end of the
 // application seen by the test.
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public vrn::test::MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        vrn::platform::SetExecutablePathForTesting(folder_.Path() + "vrn_main");
-        vrn::platform::SetCommandLineForTesting([this](int i) { return i == 1 ? argument_ : std::string(); });
-        vrn::platform::SetTerminateHook([this] { ++terminated_; });
-        vrn::platform::SetSleepHook([this](int ms) { slept_ += ms; });
-        freshLock();
-    }
-    // Each window of a test holds the single-instance lock for the rest of the process, so
-    // every further window gets a lock folder of its own.
-    void freshLock()
-    {
-        const std::string dir = folder_.Path() + "run" + std::to_string(++locks_);
-        std::filesystem::create_directories(dir);
-        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
-    }
-    void TearDown() override
-    {
-        vrn::platform::SetExecutablePathForTesting({});
-        vrn::platform::SetCommandLineForTesting({});
-        vrn::platform::SetTerminateHook({});
-        vrn::platform::SetSleepHook({});
-    }
     void addCompany(const std::string& code, const std::string& name, const std::string& group,
         StatementKind kind = StatementKind::Income)
     {
@@ -72,12 +49,6 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-
-    ProgramFolder folder_;
-    std::string argument_ = "+++";
-    int terminated_ = 0;
-    int slept_ = 0;
-    int locks_ = 0;
 };
 
 TEST_F(MainWindowTest, StartsWithSavedFiltersAndTheFirstCompany)

@@ -13,13 +13,13 @@
 #include "platform/sys/system.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
+#include "support/main_window_fixture.h"
 #include "support/program_folder.h"
 #include "workbench/main_window/Uvrn_main.h"
 #include "workbench/main_window/toolbar_calls.h"
 #include "workbench/settings/Uvrn_pub.h"
 
 using vrn::statements::StatementKind;
-using vrn::test::ProgramFolder;
 using vrn::workbench::ToolbarCalls;
 
 namespace {
@@ -46,17 +46,11 @@ std::ostream& operator<<(std::ostream& os, const Call& c)
 
 // A shown main window over a program folder, with every outside call recorded instead of
 // made.
-class ToolbarTest : public ::testing::Test {
+class ToolbarTest : public vrn::test::MainWindowFixture {
 protected:
     void SetUp() override
     {
-        vrn::platform::SetExecutablePathForTesting(folder_.Path() + "vrn_main");
-        vrn::platform::SetCommandLineForTesting(
-            [](int i) { return i == 1 ? std::string("+++") : std::string(); });
-        vrn::platform::SetTerminateHook([this] { ++terminated_; });
-        const std::string dir = folder_.Path() + "run";
-        std::filesystem::create_directories(dir);
-        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
+        MainWindowFixture::SetUp();
         savedSkin_ = OptionSkin;
 
         ToolbarCalls calls;
@@ -92,10 +86,8 @@ protected:
     {
         w_.reset();
         vrn::workbench::SetToolbarCallsForTesting({});
-        vrn::platform::SetExecutablePathForTesting({});
-        vrn::platform::SetCommandLineForTesting({});
-        vrn::platform::SetTerminateHook({});
         OptionSkin = savedSkin_;
+        MainWindowFixture::TearDown();
     }
 
     void addCompany(const std::string& code, const std::string& name)
@@ -184,7 +176,6 @@ protected:
         return out;
     }
 
-    ProgramFolder folder_;
     std::unique_ptr<Tfrm_main> w_;
     std::vector<Call> calls_;
     std::optional<std::string> guideList_;
@@ -192,7 +183,6 @@ protected:
     std::function<void()> onImport_;
     QString skinAnswer_;
     std::string savedSkin_;
-    int terminated_ = 0;
 };
 
 TEST_F(ToolbarTest, ImportMenuCallsTheChosenExportAndAlwaysReloadsTheCompanies)

@@ -1,12 +1,25 @@
-#include "workbench/dialogs/dialog_controls.h"
+#include "skin/dialog_controls.h"
 
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>
+#include <QRect>
 
 #include "platform/ui/message_box.h"
 
 namespace vrn::dialogs {
+
+namespace {
+
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setAutoFillBackground(false);
+    return l;
+}
+
+} // namespace
 
 QString Utf8(const char* text)
 {
@@ -22,11 +35,16 @@ QFont YaHei(int pixelSize)
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y)
 {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setAutoFillBackground(false);
+    QLabel* l = NewLabel(parent, name, text);
     l->move(x, y);
     l->adjustSize();
+    return l;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry)
+{
+    QLabel* l = NewLabel(parent, name, text);
+    l->setGeometry(geometry);
     return l;
 }
 

@@ -5,9 +5,10 @@
 class QFont;
 class QLabel;
 class QPushButton;
+class QRect;
 class QWidget;
 
-// Controls the workbench's small dialogs share.
+// Controls the small skinned dialogs share (the skin chooser and the workbench dialogs).
 namespace vrn::dialogs {
 
 QString Utf8(const char* text);
@@ -15,7 +16,10 @@ QString Utf8(const char* text);
 // 微软雅黑 (substituted on this desktop) at the given pixel height.
 QFont YaHei(int pixelSize);
 
+// A transparent label at (x, y), sized to its text.
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y);
+// A transparent label with a fixed geometry.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry);
 
 // The dialogs' 78 x 28 picture buttons: caption over the face, no focus rectangle, the
 // button-face background; never a default button.

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <string>
+
+#include "support/program_folder.h"
+
+namespace vrn::test {
+
+// A program folder the main window starts from: the executable lies in it, the command line
+// gives `argument_` as the first parameter, and ending the application or sleeping is only
+// counted. Each window holds the single-instance lock for the rest of the process, so every
+// further window needs freshLock() first.
+class MainWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Points the single-instance lock at a new, empty folder.
+    void freshLock();
+
+    ProgramFolder folder_;
+    std::string argument_ = "+++";
+    int terminated_ = 0;
+    int slept_ = 0; // milliseconds
+    int locks_ = 0;
+};
+
+} // namespace vrn::test
