@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
@@ -233,6 +235,30 @@ TEST_F(MainWindowTest, ClickingACompanyReloadsAndRebuildsTheChart)
     EXPECT_EQ(cell(*w.sg_income, 2, 0), "20221231");
     ASSERT_EQ(w.Chart1->SeriesCount(), 1);
     EXPECT_EQ(w.Chart1->Series(0)->YValue(0), 9.0);
+}
+
+TEST_F(MainWindowTest, ClickingTheCurrentCompanyWithTheMouseReloadsIt)
+{
+    folder_.InsertRow(
+        StatementKind::Income, "1", "A", "20221231", "年报", "", {{"营业收入", std::int64_t{5}}});
+    Tfrm_main w;
+    w.resize(1000, 700);
+    w.show();
+    w.sg_income->SetCells(1, 2, QStringLiteral("+"));
+    // A statement stored from outside shows once the same company is clicked again.
+    folder_.InsertRow(
+        StatementKind::Income, "1", "A", "20231231", "年报", "", {{"营业收入", std::int64_t{8}}});
+    ASSERT_EQ(w.sg_income->ColCount(), 3);
+    QApplication::processEvents();
+    const QRect row0 = w.sg_stock->CellRect(0, 0);
+    ASSERT_FALSE(row0.isEmpty());
+    QTest::mouseClick(w.sg_stock->viewport(), Qt::LeftButton, {}, row0.center());
+    EXPECT_EQ(w.sg_stock->Row(), 0);
+    ASSERT_EQ(w.sg_income->ColCount(), 4);
+    EXPECT_EQ(cell(*w.sg_income, 2, 0), "20231231");
+    ASSERT_EQ(w.Chart1->SeriesCount(), 1);
+    EXPECT_EQ(w.Chart1->Series(0)->Count(), 2);
+    EXPECT_EQ(w.Chart1->Series(0)->YValue(1), 8.0); // oldest first
 }
 
 } // namespace
