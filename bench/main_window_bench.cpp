@@ -1,16 +1,13 @@
 // The main window's company list and a company choice on the full-market database, against
 // the fastest bare SQLite work for the same rows.
+#include <QCoreApplication>
 #include <QDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
-
 #include "market.h"
 #include "platform/sys/program_folder.h"
 #include "workbench/main_window/Uvrn_main.h"
-
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -56,23 +53,10 @@ void LoadCompanyList(benchmark::State& state)
     const int group = static_cast<int>(state.range(0));
     w.vrn_stockgroup->SetItemIndex(group);
     const std::string groupText = w.vrn_stockgroup->Text().toStdString();
-    double ours = 0;
-    double bare = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        w.LoadCompanyList();
-        const auto t1 = Clock::now();
-        BareCompanyList(db, group == 0 ? nullptr : groupText.c_str());
-        const auto t2 = Clock::now();
-        const double o = std::chrono::duration<double>(t1 - t0).count();
-        ours += o;
-        bare += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(o);
-    }
+    vrn::bench::CompareWithBare(
+        state, {}, [&] { w.LoadCompanyList(); },
+        [&] { BareCompanyList(db, group == 0 ? nullptr : groupText.c_str()); });
     state.counters["companies"] = w.sg_stock->RowCount();
-    state.counters["ratio_vs_sqlite"] = ours / bare;
-    state.counters["bare_ms"] = 1000.0 * bare / static_cast<double>(state.iterations());
-    state.counters["rss_mb"] = vrn::bench::PeakRssMb();
 }
 
 void CompanyChoice(benchmark::State& state)
@@ -87,26 +71,22 @@ void CompanyChoice(benchmark::State& state)
     w.sg_cashflow->SetCells(1, 2, QStringLiteral("+"));
     const int rows = w.sg_stock->RowCount();
     int i = 0;
-    double ours = 0;
-    double bare = 0;
-    for (auto _ : state) {
-        const int row = (i++ * 997) % rows;
-        w.sg_stock->SetRow(row);
-        const std::string code = w.sg_stock->Cells(1, row).toStdString();
-        const auto t0 = Clock::now();
-        w.sg_stockClick();
-        const auto t1 = Clock::now();
-        vrn::bench::BareStatements(db, code);
-        const auto t2 = Clock::now();
-        const double o = std::chrono::duration<double>(t1 - t0).count();
-        ours += o;
-        bare += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(o);
-    }
+    std::string code;
+    vrn::bench::CompareWithBare(
+        state,
+        [&] {
+            const int row = (i++ * 997) % rows;
+            w.sg_stock->SetRow(row);
+            code = w.sg_stock->Cells(1, row).toStdString();
+        },
+        [&] {
+            // The chart hands its series to Qt Charts on the next event-loop turn; that is
+            // part of a company choice too, and it also lets deferred deletions run.
+            w.sg_stockClick();
+            QCoreApplication::processEvents();
+        },
+        [&] { vrn::bench::BareStatements(db, code); });
     state.counters["series"] = w.Chart1->SeriesCount();
-    state.counters["ratio_vs_sqlite"] = ours / bare;
-    state.counters["bare_ms"] = 1000.0 * bare / static_cast<double>(state.iterations());
-    state.counters["rss_mb"] = vrn::bench::PeakRssMb();
 }
 
 } // namespace

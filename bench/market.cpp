@@ -69,6 +69,30 @@ void BareStatements(const std::string& dbPath, const std::string& code)
     }
 }
 
+void CompareWithBare(benchmark::State& state, const std::function<void()>& prepare,
+    const std::function<void()>& ours, const std::function<void()>& bare)
+{
+    using Clock = std::chrono::steady_clock;
+    double oursTotal = 0;
+    double bareTotal = 0;
+    for (auto _ : state) {
+        if (prepare)
+            prepare();
+        const auto t0 = Clock::now();
+        ours();
+        const auto t1 = Clock::now();
+        bare();
+        const auto t2 = Clock::now();
+        const double o = std::chrono::duration<double>(t1 - t0).count();
+        oursTotal += o;
+        bareTotal += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(o);
+    }
+    state.counters["ratio_vs_sqlite"] = oursTotal / bareTotal;
+    state.counters["bare_ms"] = 1000.0 * bareTotal / static_cast<double>(state.iterations());
+    state.counters["rss_mb"] = PeakRssMb();
+}
+
 double PeakRssMb()
 {
     rusage usage{};
