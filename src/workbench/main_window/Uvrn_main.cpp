@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <charconv>
 
 #include "platform/gfx/resources.h"
@@ -121,6 +122,32 @@ int StrToInt(const std::string& text)
     if (t.empty() || ec != std::errc() || end != t.data() + t.size())
         throw std::runtime_error("'" + text + "' is not a valid integer value");
     return value;
+}
+
+// Entries that a count asks for beyond the last numbered key are all empty; this many of them
+// are kept as asked, so that a huge count cannot make the start take hours and all memory.
+constexpr int kEmptyEntriesBeyondTheKeys = 1000;
+
+// The highest key of the section that is a positive decimal number as the entries' keys are
+// written (no sign, no leading zero); 0 when there is none.
+int LastNumberedKey(const vrn::platform::TIniSection& section)
+{
+    int last = 0;
+    section.ForEachKey([&last](const std::string& name, const std::string&) {
+        int n = 0;
+        const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), n);
+        if (ec == std::errc() && end == name.data() + name.size() && n > 0 && name.front() != '0')
+            last = std::max(last, n);
+    });
+    return last;
+}
+
+// Switching a timer on that already runs changes nothing, and a timer whose interval is 0
+// (or less) never fires, where a Qt timer would fire at every pass of the event loop.
+void SwitchTimerOn(QTimer& timer)
+{
+    if (timer.interval() > 0 && !timer.isActive())
+        timer.start();
 }
 
 QString q(const char* utf8)
@@ -482,15 +509,16 @@ void Tfrm_main::FormCreate()
     LoadCompanyList();
     const std::string settings = AppPath + kSettingsFileName;
     if (vrn::platform::FileExists(settings)) {
-        const vrn::platform::TIniFile ini(settings);
-        Timer_ad->setInterval(StrToInt(ini.ReadString("ad", "time", "0")));
-        const int count = StrToInt(ini.ReadString("ad", "count", "0"));
+        const vrn::platform::TIniSection ad = vrn::platform::TIniFile(settings).ReadSection("ad");
+        Timer_ad->setInterval(StrToInt(ad.ReadString("time", "0")));
+        const int count = std::min(
+            StrToInt(ad.ReadString("count", "0")), LastNumberedKey(ad) + kEmptyEntriesBeyondTheKeys);
         for (int i = 1; i <= count; ++i)
-            AdList << QString::fromStdString(ini.ReadString("ad", std::to_string(i), ""));
+            AdList << QString::fromStdString(ad.ReadString(std::to_string(i), ""));
     }
     if (!AdList.isEmpty()) {
         AdIndex = 0;
-        Timer_ad->start();
+        SwitchTimerOn(*Timer_ad);
     }
     SysCommand(SC_MAXIMIZE);
 }
@@ -1030,8 +1058,9 @@ void Tfrm_main::Timer_adTimer()
                                                           : QStringLiteral("#808080"));
     alignAdLabel(incoming);
     AdIndex = AdIndex == AdList.size() - 1 ? 0 : AdIndex + 1;
-    Timer_ad2->start();
-    Timer_ad->start();
+    // A scroll under way goes on at its own pace; the next entry one full interval later.
+    SwitchTimerOn(*Timer_ad2);
+    SwitchTimerOn(*Timer_ad);
 }
 
 // One step of the scroll: both labels move up 5 pixels, 30 apart, until the incoming one
@@ -1071,5 +1100,5 @@ void Tfrm_main::L_ad1MouseLeave(QLabel* Sender)
     f.setUnderline(false);
     Sender->setFont(f);
     if (!AdList.isEmpty())
-        Timer_ad->start();
+        SwitchTimerOn(*Timer_ad);
 }
