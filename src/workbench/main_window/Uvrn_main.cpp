@@ -560,8 +560,10 @@ void Tfrm_main::showEvent(QShowEvent* e)
 void Tfrm_main::FormShow()
 {
     if (vrn::platform::Trim(vrn::platform::ParamStr(1)).empty()) {
+        // Ending through the message loop would close the window and swap the launcher
+        // files; started by hand, the workbench ends here with nothing moved or written.
         vrn::platform::TerminateApplication();
-        return;
+        vrn::platform::ExitProcess(0);
     }
     ApplySkinColors();
 }
@@ -591,13 +593,13 @@ void Tfrm_main::closeEvent(QCloseEvent* e)
 void Tfrm_main::FormClose()
 {
     const std::string fresh = AppPath + kNewLauncherFile;
-    const std::string installed = AppPath + kLauncherFile;
     if (!vrn::platform::FileExists(fresh))
         return;
-    if (vrn::platform::FileExists(installed))
-        vrn::platform::DeleteFile(installed);
+    // Gives the launcher that started the workbench time to end.
     vrn::platform::Sleep(500);
-    vrn::platform::MoveFileNoReplace(fresh, installed);
+    // One rename installs the new launcher over the old one: at every moment one of them is
+    // installed, and a refused rename leaves both as they were, for the next close to retry.
+    vrn::platform::MoveFileReplacing(fresh, AppPath + kLauncherFile);
 }
 
 void Tfrm_main::LoadCompanyList()
