@@ -735,22 +735,40 @@ void Tfrm_main::LoadCompanyStatements()
 void Tfrm_main::LoadBalanceSheet(
     const std::string& code, const QString& reportType, TStringGrid& grid, const QString& unit)
 {
-    vrn::statements::LoadStatement(
-        StatementKind::BalanceSheet, AppPath, code, reportType, grid, unit, *btn_edit_balancesheet);
+    loadStatementGrid(StatementKind::BalanceSheet, code, reportType, grid, unit);
 }
 
 void Tfrm_main::LoadIncome(
     const std::string& code, const QString& reportType, TStringGrid& grid, const QString& unit)
 {
-    vrn::statements::LoadStatement(
-        StatementKind::Income, AppPath, code, reportType, grid, unit, *btn_edit_income);
+    loadStatementGrid(StatementKind::Income, code, reportType, grid, unit);
 }
 
 void Tfrm_main::LoadCashflow(
     const std::string& code, const QString& reportType, TStringGrid& grid, const QString& unit)
 {
+    loadStatementGrid(StatementKind::Cashflow, code, reportType, grid, unit);
+}
+
+void Tfrm_main::loadStatementGrid(StatementKind kind, const std::string& code, const QString& reportType,
+    TStringGrid& grid, const QString& unit)
+{
+    GridSource* source = &grid == &statementGrid(kind) ? &gridSources_[static_cast<size_t>(kind)] : nullptr;
+    if (!source) {
+        vrn::statements::LoadStatement(kind, AppPath, code, reportType, grid, unit, editButton(kind));
+        return;
+    }
+    // Until the load has ended the grid holds no company's statement as a whole.
+    *source = GridSource{};
+    std::vector<std::string> storedDates;
     vrn::statements::LoadStatement(
-        StatementKind::Cashflow, AppPath, code, reportType, grid, unit, *btn_edit_cashflow);
+        kind, AppPath, code, reportType, grid, unit, editButton(kind), &storedDates);
+    source->complete = true;
+    source->code = code;
+    const int row = sg_stock->Row();
+    if (sg_stock->Cells(1, row).toStdString() == code)
+        source->name = sg_stock->Cells(0, row).toStdString();
+    source->storedDates = std::move(storedDates);
 }
 
 vrn::platform::TSQLiteDatabase& Tfrm_main::requireDb()
@@ -786,6 +804,8 @@ void Tfrm_main::InsertCashflowColumn(TStringGrid& grid, int column, const std::s
 namespace {
 
 const char* const kEditModeCaption = "返回浏览模式";
+const char* const kIncompleteGridText
+    = "表格中的报表没有完整载入，不能保存。请重新选择企业，载入报表后再修改。";
 
 struct EditTexts {
     const char* browseCaption;
@@ -966,7 +986,12 @@ void Tfrm_main::saveEdits(StatementKind kind)
     }
     if (answer != vrn::platform::IDYES)
         return;
-    replaceStoredRows(kind, code);
+    const GridSource& source = gridSources_[static_cast<size_t>(kind)];
+    if (!source.complete
+        || source.storedDates.size()
+            != static_cast<size_t>(grid.ColCount() - vrn::statements::kFirstDateColumn))
+        throw std::runtime_error(kIncompleteGridText);
+    replaceStoredRows(kind, source);
     leaveEditMode(kind);
     vrn::platform::MessageBox(nullptr, q(texts.notice), q(vrn::statements::kNoticeCaption),
         vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
@@ -975,7 +1000,7 @@ void Tfrm_main::saveEdits(StatementKind kind)
 // Every date column shown is replaced in one transaction: a failure at any step (a bad cell,
 // a refused statement, a locked or read-only file) rolls all of it back, so no stored row is
 // lost and the user can mend the cell and save again.
-void Tfrm_main::replaceStoredRows(StatementKind kind, const std::string& code)
+void Tfrm_main::replaceStoredRows(StatementKind kind, const GridSource& source)
 {
     using vrn::platform::QuoteIdent;
     const auto keys = vrn::statements::KeyColumns();
@@ -984,14 +1009,15 @@ void Tfrm_main::replaceStoredRows(StatementKind kind, const std::string& code)
         return "SELECT " + QuoteIdent(keys[vrn::statements::kKeyName]) + ", "
             + QuoteIdent(keys[vrn::statements::kKeyPeriod]) + ", "
             + QuoteIdent(keys[vrn::statements::kKeyGroup]) + " FROM "
-            + QuoteIdent(vrn::statements::TableName(k)) + " WHERE " + codeColumn + " = ?1 AND "
-            + QuoteIdent(keys[vrn::statements::kKeyDate]) + " = ?2 LIMIT 1";
+            + QuoteIdent(vrn::statements::TableName(k)) + " WHERE " + vrn::statements::LoadedRowsCondition()
+            + " LIMIT 1";
     };
     const auto groupOfCompany = [&](StatementKind k) {
         return "SELECT " + QuoteIdent(keys[vrn::statements::kKeyGroup]) + " FROM "
             + QuoteIdent(vrn::statements::TableName(k)) + " WHERE " + codeColumn + " = ?1 LIMIT 1";
     };
 
+    const std::string& code = source.code;
     TStringGrid& grid = statementGrid(kind);
     // Closes the connection however the save ends, after the transaction has been undone.
     struct CloseDb {
@@ -1001,12 +1027,14 @@ void Tfrm_main::replaceStoredRows(StatementKind kind, const std::string& code)
     Db = std::make_unique<vrn::platform::TSQLiteDatabase>(vrn::statements::DatabasePath(AppPath));
     vrn::platform::TSQLiteTransaction transaction(*Db);
     for (int c = vrn::statements::kFirstDateColumn; c < grid.ColCount(); ++c) {
+        const std::string& storedDate
+            = source.storedDates[static_cast<size_t>(c - vrn::statements::kFirstDateColumn)];
         const std::string date = vrn::platform::Trim(grid.Cells(c, 0).toStdString());
         std::string name;
         std::string period;
         std::string group;
         const vrn::platform::TSQLiteTable stored
-            = Db->GetTable(keysOfDate(kind), {SqlValue(code), SqlValue(date)});
+            = Db->GetTable(keysOfDate(kind), {SqlValue(code), SqlValue(storedDate), SqlValue(date)});
         if (!stored.Eof()) {
             name = field(stored, keys[vrn::statements::kKeyName]);
             period = field(stored, keys[vrn::statements::kKeyPeriod]);
@@ -1014,7 +1042,7 @@ void Tfrm_main::replaceStoredRows(StatementKind kind, const std::string& code)
         } else {
             // The row went away from outside since the load: rebuild its keys from what the
             // workbench knows of the company.
-            name = sg_stock->Cells(0, sg_stock->Row()).toStdString();
+            name = source.name;
             period = vrn::statements::ReportTypeOfDate(date);
             StatementKind order[]
                 = {kind, StatementKind::BalanceSheet, StatementKind::Income, StatementKind::Cashflow};
@@ -1026,7 +1054,7 @@ void Tfrm_main::replaceStoredRows(StatementKind kind, const std::string& code)
                 }
             }
         }
-        vrn::statements::DeleteStatementRow(kind, *Db, code, date);
+        vrn::statements::DeleteLoadedStatementRows(kind, *Db, code, storedDate, date);
         switch (kind) {
         case StatementKind::BalanceSheet:
             InsertBalanceSheetColumn(grid, c, code, name, period, group);
