@@ -16,7 +16,8 @@ namespace vrn::platform {
 namespace {
 
 // One physical line: its bytes without the line ending, and the ending itself ("\r\n",
-// "\n", or "" for a last line without one). Untouched lines are written back from these.
+// "\n", a lone "\r", or "" for a last line without one). Untouched lines are written back
+// from these.
 struct Line {
     std::string raw;
     std::string ending;
@@ -61,19 +62,17 @@ std::vector<Line> SplitLines(const std::string& data)
     std::vector<Line> lines;
     size_t pos = 0;
     while (pos < data.size()) {
-        size_t nl = data.find('\n', pos);
+        // A lone CR ends a line too, as in files from old Mac editors.
+        const size_t end = data.find_first_of("\r\n", pos);
         Line line;
-        if (nl == std::string::npos) {
+        if (end == std::string::npos) {
             line.raw = data.substr(pos);
             pos = data.size();
         } else {
-            line.raw = data.substr(pos, nl - pos);
-            line.ending = "\n";
-            if (!line.raw.empty() && line.raw.back() == '\r') {
-                line.raw.pop_back();
-                line.ending = "\r\n";
-            }
-            pos = nl + 1;
+            line.raw = data.substr(pos, end - pos);
+            const bool crlf = data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n';
+            line.ending = crlf ? "\r\n" : std::string(1, data[end]);
+            pos = end + line.ending.size();
         }
         lines.push_back(std::move(line));
     }
@@ -143,6 +142,10 @@ bool ReplaceFile(const std::string& path, const std::string& data)
     }
     struct stat st { };
     bool existed = ::stat(target.c_str(), &st) == 0;
+    // The replacement needs only the folder's permission; a file that this process may not
+    // write is refused as the profile API refuses it, and stays as it is.
+    if (existed && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
 
     std::string temp;
     int fd = -1;
@@ -215,6 +218,16 @@ std::optional<size_t> FindKey(const std::vector<Parsed>& parsed, SectionRange ra
     return std::nullopt;
 }
 
+// Names match without regard to ASCII case, as SameTextAscii compares them.
+std::string AsciiLower(std::string_view name)
+{
+    std::string lower(name);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
 std::vector<Parsed> ParseAll(const std::vector<Line>& lines)
 {
     std::vector<Parsed> parsed;
@@ -244,6 +257,29 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view key,
     if (!at)
         return std::string(def);
     return parsed[*at].value;
+}
+
+TIniSection TIniFile::ReadSection(std::string_view section) const
+{
+    TIniSection result;
+    std::string data;
+    if (LoadFile(path_, data) != LoadResult::Ok)
+        return result;
+    std::vector<Parsed> parsed = ParseAll(SplitLines(data));
+    std::optional<SectionRange> range = FindSection(parsed, section);
+    if (!range)
+        return result;
+    for (size_t i = range->header + 1; i < range->end; ++i) {
+        if (parsed[i].kind == Kind::Key && !parsed[i].name.empty())
+            result.values_.emplace(AsciiLower(parsed[i].name), std::move(parsed[i].value));
+    }
+    return result;
+}
+
+std::string TIniSection::ReadString(std::string_view key, std::string_view def) const
+{
+    const auto it = values_.find(AsciiLower(key));
+    return it == values_.end() ? std::string(def) : it->second;
 }
 
 bool TIniFile::SectionExists(std::string_view section) const

@@ -77,9 +77,9 @@ bool DeleteFile(const std::string& path)
     return ::unlink(path.c_str()) == 0;
 }
 
-bool MoveFileNoReplace(const std::string& from, const std::string& to)
+bool MoveFileReplacing(const std::string& from, const std::string& to)
 {
-    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 } // namespace vrn::platform

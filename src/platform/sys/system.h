@@ -19,7 +19,8 @@ void Sleep(int milliseconds);
 void SetSleepHook(std::function<void(int)> hook);
 
 bool DeleteFile(const std::string& path);
-// Renames without replacing an existing target.
-bool MoveFileNoReplace(const std::string& from, const std::string& to);
+// Renames over an existing target in one step: the target names the old file or the new
+// one at every moment. False when refused; both files are then as they were.
+bool MoveFileReplacing(const std::string& from, const std::string& to);
 
 } // namespace vrn::platform

@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <charconv>
 
 #include "platform/gfx/resources.h"
@@ -121,6 +122,32 @@ int StrToInt(const std::string& text)
     if (t.empty() || ec != std::errc() || end != t.data() + t.size())
         throw std::runtime_error("'" + text + "' is not a valid integer value");
     return value;
+}
+
+// Entries that a count asks for beyond the last numbered key are all empty; this many of them
+// are kept as asked, so that a huge count cannot make the start take hours and all memory.
+constexpr int kEmptyEntriesBeyondTheKeys = 1000;
+
+// The highest key of the section that is a positive decimal number as the entries' keys are
+// written (no sign, no leading zero); 0 when there is none.
+int LastNumberedKey(const vrn::platform::TIniSection& section)
+{
+    int last = 0;
+    section.ForEachKey([&last](const std::string& name, const std::string&) {
+        int n = 0;
+        const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), n);
+        if (ec == std::errc() && end == name.data() + name.size() && n > 0 && name.front() != '0')
+            last = std::max(last, n);
+    });
+    return last;
+}
+
+// Switching a timer on that already runs changes nothing, and a timer whose interval is 0
+// (or less) never fires, where a Qt timer would fire at every pass of the event loop.
+void SwitchTimerOn(QTimer& timer)
+{
+    if (timer.interval() > 0 && !timer.isActive())
+        timer.start();
 }
 
 QString q(const char* utf8)
@@ -482,15 +509,16 @@ void Tfrm_main::FormCreate()
     LoadCompanyList();
     const std::string settings = AppPath + kSettingsFileName;
     if (vrn::platform::FileExists(settings)) {
-        const vrn::platform::TIniFile ini(settings);
-        Timer_ad->setInterval(StrToInt(ini.ReadString("ad", "time", "0")));
-        const int count = StrToInt(ini.ReadString("ad", "count", "0"));
+        const vrn::platform::TIniSection ad = vrn::platform::TIniFile(settings).ReadSection("ad");
+        Timer_ad->setInterval(StrToInt(ad.ReadString("time", "0")));
+        const int count = std::min(
+            StrToInt(ad.ReadString("count", "0")), LastNumberedKey(ad) + kEmptyEntriesBeyondTheKeys);
         for (int i = 1; i <= count; ++i)
-            AdList << QString::fromStdString(ini.ReadString("ad", std::to_string(i), ""));
+            AdList << QString::fromStdString(ad.ReadString(std::to_string(i), ""));
     }
     if (!AdList.isEmpty()) {
         AdIndex = 0;
-        Timer_ad->start();
+        SwitchTimerOn(*Timer_ad);
     }
     SysCommand(SC_MAXIMIZE);
 }
@@ -532,8 +560,10 @@ void Tfrm_main::showEvent(QShowEvent* e)
 void Tfrm_main::FormShow()
 {
     if (vrn::platform::Trim(vrn::platform::ParamStr(1)).empty()) {
+        // Ending through the message loop would close the window and swap the launcher
+        // files; started by hand, the workbench ends here with nothing moved or written.
         vrn::platform::TerminateApplication();
-        return;
+        vrn::platform::ExitProcess(0);
     }
     ApplySkinColors();
 }
@@ -563,13 +593,13 @@ void Tfrm_main::closeEvent(QCloseEvent* e)
 void Tfrm_main::FormClose()
 {
     const std::string fresh = AppPath + kNewLauncherFile;
-    const std::string installed = AppPath + kLauncherFile;
     if (!vrn::platform::FileExists(fresh))
         return;
-    if (vrn::platform::FileExists(installed))
-        vrn::platform::DeleteFile(installed);
+    // Gives the launcher that started the workbench time to end.
     vrn::platform::Sleep(500);
-    vrn::platform::MoveFileNoReplace(fresh, installed);
+    // One rename installs the new launcher over the old one: at every moment one of them is
+    // installed, and a refused rename leaves both as they were, for the next close to retry.
+    vrn::platform::MoveFileReplacing(fresh, AppPath + kLauncherFile);
 }
 
 void Tfrm_main::LoadCompanyList()
@@ -705,22 +735,40 @@ void Tfrm_main::LoadCompanyStatements()
 void Tfrm_main::LoadBalanceSheet(
     const std::string& code, const QString& reportType, TStringGrid& grid, const QString& unit)
 {
-    vrn::statements::LoadStatement(
-        StatementKind::BalanceSheet, AppPath, code, reportType, grid, unit, *btn_edit_balancesheet);
+    loadStatementGrid(StatementKind::BalanceSheet, code, reportType, grid, unit);
 }
 
 void Tfrm_main::LoadIncome(
     const std::string& code, const QString& reportType, TStringGrid& grid, const QString& unit)
 {
-    vrn::statements::LoadStatement(
-        StatementKind::Income, AppPath, code, reportType, grid, unit, *btn_edit_income);
+    loadStatementGrid(StatementKind::Income, code, reportType, grid, unit);
 }
 
 void Tfrm_main::LoadCashflow(
     const std::string& code, const QString& reportType, TStringGrid& grid, const QString& unit)
 {
+    loadStatementGrid(StatementKind::Cashflow, code, reportType, grid, unit);
+}
+
+void Tfrm_main::loadStatementGrid(StatementKind kind, const std::string& code, const QString& reportType,
+    TStringGrid& grid, const QString& unit)
+{
+    GridSource* source = &grid == &statementGrid(kind) ? &gridSources_[static_cast<size_t>(kind)] : nullptr;
+    if (!source) {
+        vrn::statements::LoadStatement(kind, AppPath, code, reportType, grid, unit, editButton(kind));
+        return;
+    }
+    // Until the load has ended the grid holds no company's statement as a whole.
+    *source = GridSource{};
+    std::vector<std::string> storedDates;
     vrn::statements::LoadStatement(
-        StatementKind::Cashflow, AppPath, code, reportType, grid, unit, *btn_edit_cashflow);
+        kind, AppPath, code, reportType, grid, unit, editButton(kind), &storedDates);
+    source->complete = true;
+    source->code = code;
+    const int row = sg_stock->Row();
+    if (sg_stock->Cells(1, row).toStdString() == code)
+        source->name = sg_stock->Cells(0, row).toStdString();
+    source->storedDates = std::move(storedDates);
 }
 
 vrn::platform::TSQLiteDatabase& Tfrm_main::requireDb()
@@ -756,6 +804,8 @@ void Tfrm_main::InsertCashflowColumn(TStringGrid& grid, int column, const std::s
 namespace {
 
 const char* const kEditModeCaption = "返回浏览模式";
+const char* const kIncompleteGridText
+    = "表格中的报表没有完整载入，不能保存。请重新选择企业，载入报表后再修改。";
 
 struct EditTexts {
     const char* browseCaption;
@@ -936,7 +986,12 @@ void Tfrm_main::saveEdits(StatementKind kind)
     }
     if (answer != vrn::platform::IDYES)
         return;
-    replaceStoredRows(kind, code);
+    const GridSource& source = gridSources_[static_cast<size_t>(kind)];
+    if (!source.complete
+        || source.storedDates.size()
+            != static_cast<size_t>(grid.ColCount() - vrn::statements::kFirstDateColumn))
+        throw std::runtime_error(kIncompleteGridText);
+    replaceStoredRows(kind, source);
     leaveEditMode(kind);
     vrn::platform::MessageBox(nullptr, q(texts.notice), q(vrn::statements::kNoticeCaption),
         vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
@@ -945,7 +1000,7 @@ void Tfrm_main::saveEdits(StatementKind kind)
 // Every date column shown is replaced in one transaction: a failure at any step (a bad cell,
 // a refused statement, a locked or read-only file) rolls all of it back, so no stored row is
 // lost and the user can mend the cell and save again.
-void Tfrm_main::replaceStoredRows(StatementKind kind, const std::string& code)
+void Tfrm_main::replaceStoredRows(StatementKind kind, const GridSource& source)
 {
     using vrn::platform::QuoteIdent;
     const auto keys = vrn::statements::KeyColumns();
@@ -954,14 +1009,15 @@ void Tfrm_main::replaceStoredRows(StatementKind kind, const std::string& code)
         return "SELECT " + QuoteIdent(keys[vrn::statements::kKeyName]) + ", "
             + QuoteIdent(keys[vrn::statements::kKeyPeriod]) + ", "
             + QuoteIdent(keys[vrn::statements::kKeyGroup]) + " FROM "
-            + QuoteIdent(vrn::statements::TableName(k)) + " WHERE " + codeColumn + " = ?1 AND "
-            + QuoteIdent(keys[vrn::statements::kKeyDate]) + " = ?2 LIMIT 1";
+            + QuoteIdent(vrn::statements::TableName(k)) + " WHERE " + vrn::statements::LoadedRowsCondition()
+            + " LIMIT 1";
     };
     const auto groupOfCompany = [&](StatementKind k) {
         return "SELECT " + QuoteIdent(keys[vrn::statements::kKeyGroup]) + " FROM "
             + QuoteIdent(vrn::statements::TableName(k)) + " WHERE " + codeColumn + " = ?1 LIMIT 1";
     };
 
+    const std::string& code = source.code;
     TStringGrid& grid = statementGrid(kind);
     // Closes the connection however the save ends, after the transaction has been undone.
     struct CloseDb {
@@ -971,12 +1027,14 @@ void Tfrm_main::replaceStoredRows(StatementKind kind, const std::string& code)
     Db = std::make_unique<vrn::platform::TSQLiteDatabase>(vrn::statements::DatabasePath(AppPath));
     vrn::platform::TSQLiteTransaction transaction(*Db);
     for (int c = vrn::statements::kFirstDateColumn; c < grid.ColCount(); ++c) {
+        const std::string& storedDate
+            = source.storedDates[static_cast<size_t>(c - vrn::statements::kFirstDateColumn)];
         const std::string date = vrn::platform::Trim(grid.Cells(c, 0).toStdString());
         std::string name;
         std::string period;
         std::string group;
         const vrn::platform::TSQLiteTable stored
-            = Db->GetTable(keysOfDate(kind), {SqlValue(code), SqlValue(date)});
+            = Db->GetTable(keysOfDate(kind), {SqlValue(code), SqlValue(storedDate), SqlValue(date)});
         if (!stored.Eof()) {
             name = field(stored, keys[vrn::statements::kKeyName]);
             period = field(stored, keys[vrn::statements::kKeyPeriod]);
@@ -984,7 +1042,7 @@ void Tfrm_main::replaceStoredRows(StatementKind kind, const std::string& code)
         } else {
             // The row went away from outside since the load: rebuild its keys from what the
             // workbench knows of the company.
-            name = sg_stock->Cells(0, sg_stock->Row()).toStdString();
+            name = source.name;
             period = vrn::statements::ReportTypeOfDate(date);
             StatementKind order[]
                 = {kind, StatementKind::BalanceSheet, StatementKind::Income, StatementKind::Cashflow};
@@ -996,7 +1054,7 @@ void Tfrm_main::replaceStoredRows(StatementKind kind, const std::string& code)
                 }
             }
         }
-        vrn::statements::DeleteStatementRow(kind, *Db, code, date);
+        vrn::statements::DeleteLoadedStatementRows(kind, *Db, code, storedDate, date);
         switch (kind) {
         case StatementKind::BalanceSheet:
             InsertBalanceSheetColumn(grid, c, code, name, period, group);
@@ -1030,8 +1088,9 @@ void Tfrm_main::Timer_adTimer()
                                                           : QStringLiteral("#808080"));
     alignAdLabel(incoming);
     AdIndex = AdIndex == AdList.size() - 1 ? 0 : AdIndex + 1;
-    Timer_ad2->start();
-    Timer_ad->start();
+    // A scroll under way goes on at its own pace; the next entry one full interval later.
+    SwitchTimerOn(*Timer_ad2);
+    SwitchTimerOn(*Timer_ad);
 }
 
 // One step of the scroll: both labels move up 5 pixels, 30 apart, until the incoming one
@@ -1071,5 +1130,5 @@ void Tfrm_main::L_ad1MouseLeave(QLabel* Sender)
     f.setUnderline(false);
     Sender->setFont(f);
     if (!AdList.isEmpty())
-        Timer_ad->start();
+        SwitchTimerOn(*Timer_ad);
 }

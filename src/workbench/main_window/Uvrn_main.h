@@ -2,9 +2,11 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/db/sqlite_database.h"
 #include "platform/ui/chart.h"
@@ -164,7 +166,20 @@ private:
     void enterEditMode(vrn::statements::StatementKind kind);
     void leaveEditMode(vrn::statements::StatementKind kind);
     void saveEdits(vrn::statements::StatementKind kind);
-    void replaceStoredRows(vrn::statements::StatementKind kind, const std::string& code);
+
+    // What a statement grid was last filled from. A save stores the grid under that company
+    // and replaces the rows its columns were read from, whatever company the list shows now
+    // (a reload that failed part-way leaves the other grids as they were).
+    struct GridSource {
+        bool complete = false; // the last load of the grid ran to its end
+        std::string code;
+        std::string name;
+        std::vector<std::string> storedDates; // per date column, 日期 as read
+    };
+    void loadStatementGrid(vrn::statements::StatementKind kind, const std::string& code,
+        const QString& reportType, vrn::platform::TStringGrid& grid, const QString& unit);
+    void replaceStoredRows(vrn::statements::StatementKind kind, const GridSource& source);
+    std::array<GridSource, 3> gridSources_;
 
     // Company operations on the current company, each in one transaction over the three
     // tables (Uvrn_main_company.cpp).

@@ -1,7 +1,5 @@
 #include "workbench/statements/database_file.h"
 
-#include <QCoreApplication>
-
 #include "platform/sys/process.h"
 #include "platform/sys/program_folder.h"
 #include "platform/ui/message_box.h"
@@ -20,7 +18,8 @@ void CheckDatabaseFile(const std::string& appPath)
         return;
     MessageBox(nullptr, QString::fromUtf8(kDatabaseMissingText), QString::fromUtf8(kNoticeCaption),
         MB_OK | MB_ICONERROR);
-    QCoreApplication::quit();
+    // At once: ending through the message loop would first close the window, which swaps
+    // the launcher files and waits.
     ExitProcess(0);
 }
 

@@ -52,8 +52,11 @@ QString toQString(std::string_view s)
 } // namespace
 
 void LoadStatement(StatementKind kind, const std::string& appPath, const std::string& code,
-    const QString& reportType, TStringGrid& grid, const QString& unit, QWidget& editButton)
+    const QString& reportType, TStringGrid& grid, const QString& unit, QWidget& editButton,
+    std::vector<std::string>* storedDates)
 {
+    if (storedDates)
+        storedDates->clear();
     GridUpdateScope scope(grid);
     grid.SetColCount(kFirstDateColumn);
     if (code.empty())
@@ -84,6 +87,8 @@ void LoadStatement(StatementKind kind, const std::string& appPath, const std::st
         while (!table.Eof()) {
             grid.SetColCount(col + 1);
             grid.SetCells(col, 0, toQString(table.FieldAsString(dateField)));
+            if (storedDates)
+                storedDates->emplace_back(table.FieldAsString(dateField));
             for (size_t i = 0; i < rows.size(); ++i) {
                 if (fields[i] < 0)
                     fields[i] = table.FieldIndex(grid.Cells(kLabelColumn, rows[i]).toUtf8().toStdString());

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "workbench/statements/statement_tables.h"
 
@@ -24,9 +25,11 @@ inline constexpr int kTenThousandColumnWidth = 80;
 // Fills a statement grid with the stored statements of one company: one column per report
 // date, newest first, of the report type ("全部" takes every row), in the unit shown.
 // An empty stock code only cuts the grid back to its labels. Failures are thrown; what was
-// written into the grid before one stays.
+// written into the grid before one stays. storedDates, when given, receives each date
+// column's stored 日期 exactly as read (the header cell shows the same text).
 void LoadStatement(StatementKind kind, const std::string& appPath, const std::string& code,
-    const QString& reportType, vrn::platform::TStringGrid& grid, const QString& unit, QWidget& editButton);
+    const QString& reportType, vrn::platform::TStringGrid& grid, const QString& unit, QWidget& editButton,
+    std::vector<std::string>* storedDates = nullptr);
 
 // One value text in ten-thousands with two decimals; throws on a text that is not a number.
 std::string TenThousandsText(std::string_view text);

@@ -25,6 +25,7 @@ namespace {
 struct Statements {
     std::string insert; // every key and value column, in table order
     std::string deleteRow;
+    std::string deleteLoaded; // ?1 code, ?2 stored date as read, ?3 report date
 };
 
 const Statements& statementsFor(StatementKind kind)
@@ -53,6 +54,8 @@ const Statements& statementsFor(StatementKind kind)
             s[static_cast<size_t>(k)].deleteRow = "DELETE FROM " + table + " WHERE "
                 + QuoteIdent(KeyColumns()[kKeyCode]) + " = ?1 AND " + QuoteIdent(KeyColumns()[kKeyDate])
                 + " = ?2";
+            s[static_cast<size_t>(k)].deleteLoaded
+                = "DELETE FROM " + table + " WHERE " + LoadedRowsCondition();
         }
         return s;
     }();
@@ -116,6 +119,21 @@ void DeleteStatementRow(
     StatementKind kind, TSQLiteDatabase& db, const std::string& code, const std::string& date)
 {
     db.ExecSQL(statementsFor(kind).deleteRow, {SqlValue(code), SqlValue(date)});
+}
+
+std::string LoadedRowsCondition()
+{
+    const std::string code = QuoteIdent(KeyColumns()[kKeyCode]);
+    const std::string date = QuoteIdent(KeyColumns()[kKeyDate]);
+    // CAST gives the text that the loader reads, so the loaded row is found however it is stored.
+    return code + " = ?1 AND (CAST(" + date + " AS TEXT) = ?2 OR (" + date + " IS NULL AND ?2 = '') OR "
+        + date + " = ?3)";
+}
+
+void DeleteLoadedStatementRows(StatementKind kind, TSQLiteDatabase& db, const std::string& code,
+    const std::string& storedDate, const std::string& date)
+{
+    db.ExecSQL(statementsFor(kind).deleteLoaded, {SqlValue(code), SqlValue(storedDate), SqlValue(date)});
 }
 
 std::string ReportTypeOfDate(const std::string& date)

@@ -25,6 +25,17 @@ void InsertStatementColumn(StatementKind kind, vrn::platform::TSQLiteDatabase& d
 void DeleteStatementRow(
     StatementKind kind, vrn::platform::TSQLiteDatabase& db, const std::string& code, const std::string& date);
 
+// SQL condition on a statement table: the rows that a date column of stock code ?1 was loaded
+// from, whose stored 日期 reads as the text ?2 as LoadStatement read it, whatever its storage
+// class (an integer 20231231 reads as "20231231") and blanks (a NULL date reads as ""), and
+// any other row of the code and the trimmed report date ?3, which the column's new row
+// replaces.
+std::string LoadedRowsCondition();
+
+// Deletes the rows of LoadedRowsCondition().
+void DeleteLoadedStatementRows(StatementKind kind, vrn::platform::TSQLiteDatabase& db,
+    const std::string& code, const std::string& storedDate, const std::string& date);
+
 // Report type of a report date: its 5th and 6th bytes of the 8-bit text (the month of
 // YYYYMMDD) "03", "06", "09", "12" give "一季报", "半年报", "三季报", "年报"; any other pair is
 // itself the report type. A character cut by that pair is taken whole.

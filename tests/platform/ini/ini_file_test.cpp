@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -316,6 +318,85 @@ TEST_F(IniFileTest, UnwritableFolderFailsAndKeepsTheFile)
     EXPECT_EQ(ini.ReadString("option", "skin", ""), "1");
     EXPECT_FALSE(TIniFile(PathOf("ro") + "/new.ini").WriteString("option", "skin", "2"));
     EXPECT_FALSE(fs::exists(PathOf("ro") + "/new.ini"));
+}
+
+TEST_F(IniFileTest, ALoneCarriageReturnEndsALine)
+{
+    const std::string path = PathOf("vrn_custom.ini");
+    Put(path, "[option]\rskin=2\roption_group=4\r[other]\rskin=9");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("option", "skin", "1"), "2");
+    EXPECT_EQ(ini.ReadString("option", "option_group", "0"), "4");
+    EXPECT_EQ(ini.ReadString("other", "skin", "1"), "9");
+    ASSERT_TRUE(ini.WriteString("option", "skin", "3"));
+    ASSERT_TRUE(ini.WriteString("option", "option_data_dw", "1"));
+    // The key's line changes in place and a new one follows the file's own line ending.
+    EXPECT_EQ(Get(path), "[option]\rskin=3\roption_group=4\roption_data_dw=1\r[other]\rskin=9");
+
+    // Mixed endings keep each line's own; a CR before the LF is one CRLF ending.
+    Put(path, "[a]\r\nx=1\ry=2\nz=3\r\r\n");
+    EXPECT_EQ(TIniFile(path).ReadString("a", "y", "-"), "2");
+    ASSERT_TRUE(TIniFile(path).WriteString("a", "y", "5"));
+    EXPECT_EQ(Get(path), "[a]\r\nx=1\ry=5\nz=3\r\r\n");
+}
+
+TEST_F(IniFileTest, SectionReadOnceGivesWhatEachKeyReadGives)
+{
+    const std::string path = PathOf("vrn_custom.ini");
+    Put(path, kCustom);
+    const TIniFile ini(path);
+    const vrn::platform::TIniSection option = ini.ReadSection("OPTION");
+    for (const char* key : {"option_group", "OPTION_GROUP", "skin", "option_data_dw", "option_data_type",
+             "name", "option_data_dw_compare", "option_data_type_compare", "color", ""})
+        EXPECT_EQ(option.ReadString(key, "DEF"), ini.ReadString("option", key, "DEF")) << key;
+    EXPECT_EQ(option.KeyCount(), 4u); // option_group, skin, option_data_dw, name
+    EXPECT_EQ(ini.ReadSection("分组").ReadString("全部", ""), "万元");
+    EXPECT_EQ(ini.ReadSection("missing").KeyCount(), 0u);
+    EXPECT_EQ(TIniFile(PathOf("none.ini")).ReadSection("option").ReadString("skin", "1"), "1");
+}
+
+// Runs f as an unprivileged user when this process is root (a child process, so that the
+// test keeps its own rights), else in this process. The result of f, false on any failure.
+template <class F> bool AsUnprivilegedUser(F f)
+{
+    if (::geteuid() != 0)
+        return f();
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(2);
+        ::_exit(f() ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return false;
+    EXPECT_NE(WEXITSTATUS(status), 2) << "could not drop root's rights";
+    return WEXITSTATUS(status) == 0;
+}
+
+TEST_F(IniFileTest, AReadOnlyFileIsNotReplaced)
+{
+    // The folder may be written by everyone; only the file itself is read-only.
+    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+    const std::string path = PathOf("vrn_custom.ini");
+    const std::string before = "[option]\r\nskin=1\r\n";
+    Put(path, before);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+
+    EXPECT_FALSE(AsUnprivilegedUser([&] { return TIniFile(path).WriteString("option", "skin", "2"); }));
+    EXPECT_EQ(Get(path), before);
+    struct stat st { };
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"vrn_custom.ini"}); // no temporary file left
+
+    // The same file made writable again takes the write.
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    EXPECT_TRUE(AsUnprivilegedUser([&] { return TIniFile(path).WriteString("option", "skin", "2"); }));
+    EXPECT_EQ(Get(path), "[option]\r\nskin=2\r\n");
 }
 
 TEST_F(IniFileTest, ReplacementKeepsPermissionsAndFollowsLinks)

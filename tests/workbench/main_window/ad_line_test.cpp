@@ -51,6 +51,10 @@ protected:
         for (size_t i = 0; i < entries.size(); ++i)
             if (!entries[i].empty())
                 ini += std::to_string(i + 1) + "=" + entries[i] + "\r\n";
+        return WindowWithSettings(ini);
+    }
+    std::unique_ptr<Tfrm_main> WindowWithSettings(const std::string& ini)
+    {
         std::ofstream(folder_.File("vrn.ini"), std::ios::binary) << vrn::platform::Utf8ToGbk(ini);
         freshLock();
         auto w = std::make_unique<Tfrm_main>();
@@ -240,3 +244,60 @@ TEST_F(AdLineTest, AClickOpensTheLabelsOwnTargetTrimmed)
 }
 
 } // namespace
+
+TEST_F(AdLineTest, AnIntervalOfZeroNeverFires)
+{
+    for (const char* ad :
+        {"[ad]\r\ntime=0\r\ncount=2\r\n1=甲|a\r\n2=乙|b\r\n", "[ad]\r\ncount=2\r\n1=甲|a\r\n2=乙|b\r\n"}) {
+        auto w = WindowWithSettings(ad);
+        ASSERT_EQ(w->AdList.size(), 2) << ad;
+        const QString designed = w->L_ad2->text();
+        QTest::qWait(50);
+        EXPECT_EQ(w->AdIndex, 0) << ad;
+        EXPECT_EQ(w->L_ad2->text(), designed) << ad;
+        EXPECT_FALSE(w->Timer_ad2->isActive()) << ad;
+        // Leaving a label switches it on again, and still nothing comes.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(w->L_ad1, &leave);
+        QTest::qWait(20);
+        EXPECT_EQ(w->AdIndex, 0) << ad;
+    }
+}
+
+TEST_F(AdLineTest, AnIntervalShorterThanAScrollStepStillScrolls)
+{
+    auto w = Window({"一|1", "二|2", "三|3"}, 30);
+    w->show();
+    // Every entry that comes while the scroll runs goes into the same incoming label; the
+    // step timer keeps its pace, so the scroll ends and the labels swap roles.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->AdState == 2; }, 5000));
+    EXPECT_EQ(w->L_ad2->y(), 6);
+    EXPECT_EQ(w->L_ad1->y(), 36);
+}
+
+TEST_F(AdLineTest, AHugeCountEndsSoonAfterTheLastKey)
+{
+    const struct {
+        const char* count;
+        const char* keys;
+        std::vector<std::string> first;
+        qsizetype size;
+    } cases[] = {
+        {"2000000000", "1=甲|a\r\n2=乙|b\r\n", {"甲|a", "乙|b", ""}, 1002},
+        {"2147483647", "", {"", ""}, 1000},
+        // A gap and the keys after the last one stay empty entries, as the count asks.
+        {"6", "1=甲|a\r\n3=丙|c\r\n02=x\r\n+5=y\r\n", {"甲|a", "", "丙|c", "", "", ""}, 6},
+        {"3", "1=甲|a\r\n2=乙|b\r\n3=丙|c\r\n4=丁|d\r\n", {"甲|a", "乙|b", "丙|c"}, 3},
+        {"0", "1=甲|a\r\n", {}, 0},
+        {"-3", "1=甲|a\r\n", {}, 0},
+    };
+    for (const auto& c : cases) {
+        auto w = WindowWithSettings(std::string("[ad]\r\ntime=3000\r\ncount=") + c.count + "\r\n" + c.keys);
+        ASSERT_EQ(w->AdList.size(), c.size) << c.count;
+        std::vector<std::string> first;
+        for (qsizetype i = 0; i < static_cast<qsizetype>(c.first.size()); ++i)
+            first.push_back(w->AdList[i].toStdString());
+        EXPECT_EQ(first, c.first) << c.count;
+        EXPECT_EQ(w->Timer_ad->isActive(), c.size > 0) << c.count;
+    }
+}

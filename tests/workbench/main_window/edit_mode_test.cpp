@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "dbbuild/db_build.h"
 #include "platform/sys/program_folder.h"
 #include "platform/sys/system.h"
 #include "platform/ui/application.h"
@@ -606,6 +607,103 @@ TEST_F(EditModeTest, AFailingReloadWhileEnteringKeepsBrowseMode)
     expectMode(*w, StatementKind::BalanceSheet, false);
     EXPECT_FALSE(w->rz_edithint->isVisibleTo(w.get()));
     EXPECT_TRUE(w->vrn_data_dw->isEnabled());
+}
+
+// Company 600001's grids are in edit mode; choosing 600002 fails at the balance sheet, which
+// has lost a column, so the income grid still shows 600001's statement and the balance-sheet
+// grid holds half of 600002's.
+TEST_F(EditModeTest, AGridIsStoredUnderTheCompanyItWasLoadedFor)
+{
+    folder_.InsertRow(
+        StatementKind::Income, "600002", "乙公司", "20221231", "年报", "", {{"营业收入", std::int64_t{77}}});
+    auto w = open();
+    MessageBoxRecorder boxes;
+    click(*w, StatementKind::Income, boxes);
+    click(*w, StatementKind::BalanceSheet, boxes);
+    w->sg_income->SetCells(2, rowOf(StatementKind::Income, "营业收入"), QStringLiteral("5555"));
+    folder_.Exec("ALTER TABLE balancesheet DROP COLUMN \"存货\"");
+    boxes.boxes.clear();
+    for (int r = 0; r < w->sg_stock->RowCount(); ++r)
+        if (cell(*w->sg_stock, 1, r) == "600002")
+            w->sg_stock->SetRow(r);
+    vrn::platform::Guarded([&] { w->sg_stockClick(); });
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Field not found in dataset: 存货"));
+    ASSERT_EQ(cell(*w->sg_income, 2, 0), "20231231"); // still 600001's
+
+    click(*w, StatementKind::Income, boxes, {IDYES});
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text, QStringLiteral("利润表修改成功！"));
+    EXPECT_EQ(stored(StatementKind::Income, "600001", "20231231", "营业收入"), "integer:5555");
+    EXPECT_EQ(stored(StatementKind::Income, "600001", "20230630", "营业收入"), "integer:2400");
+    EXPECT_EQ(keysOf(StatementKind::Income, "600001", "20231231"),
+        (std::vector<std::string>{"600001", "甲公司", "20231231", "年报", "分组3"}));
+    EXPECT_EQ(stored(StatementKind::Income, "600002", "20231231", "营业收入"), "rows:0");
+    EXPECT_EQ(stored(StatementKind::Income, "600002", "20221231", "营业收入"), "integer:77");
+    EXPECT_EQ(folder_.Dump(StatementKind::Income).size(), 3u);
+
+    // The balance-sheet grid holds no company's statement whole: its save is refused, nothing
+    // is written, and it stays in edit mode with what it shows.
+    const Snapshot balanceBefore = snapshot();
+    click(*w, StatementKind::BalanceSheet, boxes, {IDYES});
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text,
+        QStringLiteral("表格中的报表没有完整载入，不能保存。请重新选择企业，载入报表后再修改。"));
+    EXPECT_EQ(boxes.boxes[1].flags & vrn::platform::MB_ICONMASK, vrn::platform::MB_ICONERROR);
+    EXPECT_EQ(snapshot(), balanceBefore);
+    expectMode(*w, StatementKind::BalanceSheet, true);
+    // No still leaves edit mode and reloads from the company shown.
+    click(*w, StatementKind::BalanceSheet, boxes, {IDNO});
+    expectMode(*w, StatementKind::BalanceSheet, false);
+}
+
+// Rows stored by other programs: a date with blanks, or as a number in an untyped column. The
+// save replaces exactly the row each column was loaded from, so no second row appears.
+TEST_F(EditModeTest, TheRowsLoadedAreTheRowsReplaced)
+{
+    std::string sql = vrn::dbbuild::CreateTableSql(StatementKind::Income);
+    const std::string typedDate = vrn::platform::QuoteIdent("日期") + " TEXT";
+    sql.replace(sql.find(typedDate), typedDate.size(), vrn::platform::QuoteIdent("日期"));
+    folder_.Exec("DROP TABLE income");
+    folder_.Exec(sql);
+    const struct {
+        SqlValue date;
+        const char* shown;
+        const char* typed;
+        const char* stored; // the report date of the new row
+    } cases[] = {
+        {std::string("20231231 "), "20231231 ", "11", "20231231"},
+        {std::int64_t{20221231}, "20221231", "12", "20221231"},
+        {std::string(" 20211231"), " 20211231", "13", "20211231"},
+        {20201231.0, "20201231.0", "14", "20201231.0"},
+    };
+    for (const auto& c : cases)
+        folder_.Exec(
+            "INSERT INTO income (\"股票代码\", \"股票名称\", \"日期\", \"会计期\", \"分组\", \"营业收入\") "
+            "VALUES ('600005', '戊公司', ?1, '年报', '分组2', 1)",
+            {c.date});
+    auto w = open("600005");
+    MessageBoxRecorder boxes;
+    click(*w, StatementKind::Income, boxes);
+    TStringGrid& g = *w->sg_income;
+    ASSERT_EQ(g.ColCount(), 6);
+    const int row = rowOf(StatementKind::Income, "营业收入");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ASSERT_EQ(cell(g, 2 + static_cast<int>(i), 0), cases[i].shown);
+        g.SetCells(2 + static_cast<int>(i), row, QString::fromUtf8(cases[i].typed));
+    }
+    click(*w, StatementKind::Income, boxes, {IDYES});
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text, QStringLiteral("利润表修改成功！"));
+    EXPECT_EQ(folder_.Dump(StatementKind::Income).size(), std::size(cases));
+    for (const auto& c : cases) {
+        EXPECT_EQ(
+            stored(StatementKind::Income, "600005", c.stored, "营业收入"), std::string("integer:") + c.typed)
+            << c.shown;
+        EXPECT_EQ(keysOf(StatementKind::Income, "600005", c.stored),
+            (std::vector<std::string>{"600005", "戊公司", c.stored, "年报", "分组2"}))
+            << c.shown;
+    }
 }
 
 // --- Faults during the save: nothing stored is lost -----------------------------------------

@@ -1,11 +1,14 @@
 #include <QApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <sys/stat.h>
 
 #include "platform/sys/program_folder.h"
 #include "platform/sys/system.h"
@@ -25,6 +28,12 @@ namespace {
 void writeFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string cell(const vrn::platform::TStringGrid& g, int col, int row)
@@ -81,7 +90,9 @@ TEST_F(MainWindowTest, ABlankArgumentEndsSilentlyWithoutWritingAnything)
         {
             freshLock();
             Tfrm_main w;
+            ExitRecorder exits;
             w.show();
+            EXPECT_EQ(exits.codes, std::vector<int>{0}); // at once, not through the message loop
             EXPECT_EQ(terminated_, 1);
             terminated_ = 0;
         }
@@ -195,6 +206,111 @@ TEST_F(MainWindowTest, ClosingSwapsInANewLauncher)
         EXPECT_EQ(text, c.expectInstalled ? c.expectInstalled : "");
         EXPECT_EQ(vrn::platform::FileExists(folder_.File("vrn_apprun")), c.expectFresh);
         EXPECT_EQ(slept_, c.sleep);
+    }
+}
+
+TEST_F(MainWindowTest, TheInstalledLauncherStaysUntilTheNewOneIsRenamedOverIt)
+{
+    addCompany("1", "A", "");
+    writeFile(folder_.File("vrn_apprun"), "new");
+    writeFile(folder_.File("Vorlen"), "old");
+    struct stat fresh { };
+    ASSERT_EQ(::stat(folder_.File("vrn_apprun").c_str(), &fresh), 0);
+    std::vector<std::string> duringTheWait;
+    vrn::platform::SetSleepHook([&](int) {
+        duringTheWait = {readFile(folder_.File("Vorlen")), readFile(folder_.File("vrn_apprun"))};
+    });
+    {
+        Tfrm_main w;
+        w.show();
+        w.close();
+    }
+    EXPECT_EQ(duringTheWait, (std::vector<std::string>{"old", "new"}));
+    EXPECT_EQ(readFile(folder_.File("Vorlen")), "new");
+    EXPECT_FALSE(vrn::platform::FileExists(folder_.File("vrn_apprun")));
+    struct stat installed { };
+    ASSERT_EQ(::stat(folder_.File("Vorlen").c_str(), &installed), 0);
+    EXPECT_EQ(installed.st_ino, fresh.st_ino); // renamed, not copied
+}
+
+TEST_F(MainWindowTest, ARefusedRenameLeavesBothLaunchers)
+{
+    addCompany("1", "A", "");
+    writeFile(folder_.File("vrn_apprun"), "new");
+    writeFile(folder_.File("Vorlen"), "old");
+    // A file that may not be changed cannot be renamed either, while the old one could still
+    // be deleted.
+    if (!vrn::test::MakeFileReadOnly(folder_.File("vrn_apprun")))
+        GTEST_SKIP() << "no file can be made read-only for this process here";
+    {
+        Tfrm_main w;
+        w.show();
+        w.close();
+    }
+    vrn::test::MakeFileWritable(folder_.File("vrn_apprun"));
+    EXPECT_EQ(readFile(folder_.File("Vorlen")), "old");
+    EXPECT_EQ(readFile(folder_.File("vrn_apprun")), "new");
+}
+
+// The company list's database vanishes while the window runs its message loop: the program
+// ends with the message, before any window closes, so no launcher file moves and the close's
+// wait never comes.
+TEST_F(MainWindowTest, AVanishedDatabaseEndsAtOnceWithoutClosingTheWindow)
+{
+    addCompany("1", "A", "");
+    addCompany("2", "B", "");
+    writeFile(folder_.File("vrn_apprun"), "new");
+    writeFile(folder_.File("Vorlen"), "old");
+    Tfrm_main w;
+    w.show();
+    MessageBoxRecorder boxes;
+    std::vector<std::string> atExit;
+    bool closedBeforeExit = true;
+    vrn::platform::SetExitHook([&](int code) {
+        atExit = {std::to_string(code), readFile(folder_.File("Vorlen")),
+            readFile(folder_.File("vrn_apprun")), std::to_string(slept_)};
+        closedBeforeExit = !w.isVisible();
+    });
+    QTimer::singleShot(0, &w, [&] {
+        std::remove(folder_.DatabasePath().c_str());
+        vrn::platform::Guarded([&] { w.sg_stockClick(); });
+        QCoreApplication::exit(0);
+    });
+    QApplication::exec();
+    vrn::test::InstallUnexpectedExitHook();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("数据库文件丢失，无法允许软件！"));
+    EXPECT_EQ(atExit, (std::vector<std::string>{"0", "old", "new", "0"}));
+    EXPECT_FALSE(closedBeforeExit);
+}
+
+// The real program, started in a program folder of its own: a blank first argument ends it
+// while its window first shows, with the launcher files and the options as they were.
+TEST_F(MainWindowTest, TheProgramStartedWithABlankArgumentMovesNothing)
+{
+    addCompany("1", "A", "");
+    namespace fs = std::filesystem;
+    for (const char* file : {VRN_MAIN_EXE, VRN_MODEL_LIBRARY, VRN_GUIDE_LIBRARY, VRN_IMPORTDATA_LIBRARY})
+        fs::copy_file(
+            file, folder_.File(fs::path(file).filename().string()), fs::copy_options::overwrite_existing);
+    for (const char* arg : {"", "  "}) {
+        writeFile(folder_.File("vrn_apprun"), "new");
+        writeFile(folder_.File("Vorlen"), "old");
+        freshLock();
+        QProcess program;
+        program.setProgram(QString::fromStdString(folder_.File("vrn_main")));
+        program.setArguments({QString::fromLatin1(arg)});
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(env);
+        program.start();
+        ASSERT_TRUE(program.waitForFinished(60000)) << program.errorString().toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        EXPECT_EQ(readFile(folder_.File("Vorlen")), "old") << "argument '" << arg << "'";
+        EXPECT_EQ(readFile(folder_.File("vrn_apprun")), "new") << "argument '" << arg << "'";
+        EXPECT_FALSE(vrn::platform::FileExists(folder_.File("vrn_custom.ini")));
     }
 }
 
