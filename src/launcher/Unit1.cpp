@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -300,8 +302,13 @@ void TForm1::RunUpdateCheck()
 void TForm1::DownloadFiles(const std::string& updateUrl, int count)
 {
     // Closing the wait window is closing the launcher, as closing the splash is.
-    if (Frm_message != nullptr)
-        Frm_message->installEventFilter(this);
+    QPointer<TFrm_message> waitWindow = Frm_message;
+    if (waitWindow)
+        waitWindow->installEventFilter(this);
+    const auto filterEnd = qScopeGuard([&] {
+        if (waitWindow)
+            waitWindow->removeEventFilter(this);
+    });
     QElapsedTimer elapsed;
     elapsed.start();
     for (int i = 1; i <= count && !closed_; ++i) {
@@ -336,8 +343,6 @@ void TForm1::DownloadFiles(const std::string& updateUrl, int count)
         }
         ShowWaitMessage({}, 0);
     }
-    if (Frm_message != nullptr)
-        Frm_message->removeEventFilter(this);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
