@@ -1,12 +1,16 @@
 #include "launcher/Unit1.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 #include <charconv>
 #include <fstream>
 #include <iterator>
@@ -113,12 +117,40 @@ QImage SplashPicture()
     return image;
 }
 
-TautoupdateThread::TautoupdateThread(std::string baseUrl, std::string folder)
+namespace {
+
+void ApplyLimits(vrn::platform::TIdHTTP& http, const TransferLimits& limits)
+{
+    http.ConnectTimeoutMs = limits.connectTimeoutMs;
+    http.LowSpeedBytesPerSecond = limits.lowSpeedBytesPerSecond;
+    http.LowSpeedSeconds = limits.lowSpeedSeconds;
+}
+
+} // namespace
+
+std::string FileAddress(const std::string& updateUrl, const std::string& relativeName)
+{
+    std::string address = updateUrl;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = relativeName.find('/', start);
+        const std::string segment
+            = relativeName.substr(start, slash == std::string::npos ? slash : slash - start);
+        address += QUrl::toPercentEncoding(QString::fromStdString(segment)).toStdString();
+        if (slash == std::string::npos)
+            break;
+        address += '/';
+        start = slash + 1;
+    }
+    return address;
+}
+
+TautoupdateThread::TautoupdateThread(std::string baseUrl, std::string folder, const TransferLimits& limits)
     : baseUrl_(std::move(baseUrl))
     , folder_(std::move(folder))
 {
-    IdHTTP1.ConnectTimeoutMs = kConnectTimeoutMs;
-    IdHTTP1.TotalTimeoutMs = kDescriptionTimeoutMs;
+    ApplyLimits(IdHTTP1, limits);
+    IdHTTP1.TotalTimeoutMs = limits.descriptionTimeoutMs;
     if (AntiFreeze == nullptr)
         AntiFreeze = new vrn::platform::TIdAntiFreeze; // lives for the run
 }
@@ -142,8 +174,9 @@ void TautoupdateThread::Execute()
     }
 }
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(QWidget* parent, TransferLimits limits)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , limits_(limits)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
@@ -167,8 +200,7 @@ TForm1::TForm1(QWidget* parent)
     connect(Timer_update, &QTimer::timeout, this, [this] { Guarded([this] { Timer_updateTimer(); }); });
 
     IdHTTP2.ContentType = "text/html";
-    IdHTTP2.ConnectTimeoutMs = kConnectTimeoutMs;
-    IdHTTP2.TotalTimeoutMs = kFileTimeoutMs;
+    ApplyLimits(IdHTTP2, limits_);
     IdHTTP2.MaxResponseBytes = kFileMaxBytes;
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -195,7 +227,7 @@ void TForm1::FormCreate()
     }
     UpdateBaseUrl += "/download/";
 
-    UpdateThread = new TautoupdateThread(UpdateBaseUrl, AppPath);
+    UpdateThread = new TautoupdateThread(UpdateBaseUrl, AppPath, limits_);
     connect(
         UpdateThread, &QThread::finished, this, [this] { Guarded([this] { DescriptionDownloadEnded(); }); });
     UpdateThread->start();
@@ -269,6 +301,16 @@ void TForm1::RunUpdateCheck()
 
 void TForm1::DownloadFiles(const std::string& updateUrl, int count)
 {
+    // Closing the wait window is closing the launcher, as closing the splash is.
+    QPointer<TFrm_message> waitWindow = Frm_message;
+    if (waitWindow)
+        waitWindow->installEventFilter(this);
+    const auto filterEnd = qScopeGuard([&] {
+        if (waitWindow)
+            waitWindow->removeEventFilter(this);
+    });
+    QElapsedTimer elapsed;
+    elapsed.start();
     for (int i = 1; i <= count && !closed_; ++i) {
         const std::string key = "file" + std::to_string(i);
         std::string name;
@@ -283,12 +325,16 @@ void TForm1::DownloadFiles(const std::string& updateUrl, int count)
         const std::optional<std::string> target = vrn::platform::PathInsideFolder(AppPath, name);
         if (!target)
             continue;
-        const std::string address = updateUrl + target->substr(AppPath.size());
+        const std::string address = FileAddress(updateUrl, target->substr(AppPath.size()));
+        const qint64 left = limits_.filesDeadlineMs - elapsed.elapsed();
+        if (left <= 0)
+            break; // past the deadline: the workbench starts with what has arrived
 
         ShowWaitMessage({}, 1);
         ShowWaitMessage(
             "正在下载第" + std::to_string(i) + "个文件，共" + std::to_string(count) + "个文件。", 2);
         try {
+            IdHTTP2.TotalTimeoutMs = static_cast<int>(left);
             const std::string content = IdHTTP2.Get(address);
             if (vrn::platform::MatchesSha256(content, digest))
                 vrn::platform::ReplaceFileContents(*target, content);
@@ -297,6 +343,16 @@ void TForm1::DownloadFiles(const std::string& updateUrl, int count)
         }
         ShowWaitMessage({}, 0);
     }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Frm_message && event->type() == QEvent::Close && !closed_) {
+        event->ignore(); // it is hidden when its download ends, or with the launcher
+        close();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -310,7 +366,12 @@ void TForm1::FormClose()
     closed_ = true;
     Timer_update->stop();
     Timer1->stop();
-    delete UpdateThread; // waits for a running description download
+    // The launcher ends at once: a running file download (this thread is inside it when the
+    // close came during one) and the description download are both cut short.
+    IdHTTP2.Abort();
+    if (UpdateThread != nullptr)
+        UpdateThread->IdHTTP1.Abort();
+    delete UpdateThread; // waits for the description download, which ends now
     UpdateThread = nullptr;
     vrn::platform::TerminateApplication();
 }

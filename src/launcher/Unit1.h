@@ -34,11 +34,18 @@ inline constexpr const char* kConfirmCaption = "请确认";
 // Larger counts are not taken as a list: the check would otherwise run for ever.
 inline constexpr int kMaxFileCount = 1000;
 
-// Time limits and size caps, so that a stalled or hostile server cannot keep the launcher
-// from starting the workbench.
-inline constexpr int kConnectTimeoutMs = 10000;
-inline constexpr int kDescriptionTimeoutMs = 30000;
-inline constexpr int kFileTimeoutMs = 300000;
+// Time limits, so that a stalled or hostile server cannot keep the launcher from starting
+// the workbench: a transfer slower than the low speed for its time fails, and the file
+// downloads together end by their deadline (files not begun by then are skipped).
+struct TransferLimits {
+    int connectTimeoutMs = 10000;
+    int lowSpeedBytesPerSecond = 1024;
+    int lowSpeedSeconds = 30;
+    int descriptionTimeoutMs = 30000;
+    int filesDeadlineMs = 30 * 60 * 1000;
+};
+
+// Size caps of the transfers.
 inline constexpr std::size_t kDescriptionMaxBytes = 1 << 20;
 inline constexpr std::size_t kSignatureMaxBytes = 4096;
 inline constexpr std::size_t kFileMaxBytes = std::size_t{256} << 20;
@@ -50,6 +57,11 @@ bool DescriptionIsAuthentic(
 // The `filecount` value as a whole number; 0 when it is none or above kMaxFileCount.
 int ParseFileCount(const std::string& text);
 
+// The address of a listed file: updateUrl followed by the name relative to the program
+// folder ("/" between folders), each of its segments percent-encoded, so that a blank, "#"
+// or "?" in a name is part of the path.
+std::string FileAddress(const std::string& updateUrl, const std::string& relativeName);
+
 // Starts the program with the parameter text as its one argument; the result is not looked at.
 void RunProgram(QWidget* owner, const std::string& program, const std::string& parameters);
 
@@ -58,7 +70,7 @@ void RunProgram(QWidget* owner, const std::string& program, const std::string& p
 class TautoupdateThread : public QThread {
     Q_OBJECT
 public:
-    TautoupdateThread(std::string baseUrl, std::string folder);
+    TautoupdateThread(std::string baseUrl, std::string folder, const TransferLimits& limits);
     ~TautoupdateThread() override;
 
     vrn::platform::TIdHTTP IdHTTP1;
@@ -79,7 +91,7 @@ extern vrn::platform::TIdAntiFreeze* AntiFreeze;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit TForm1(QWidget* parent = nullptr, TransferLimits limits = {});
     ~TForm1() override;
 
     QLabel* Image1 = nullptr;
@@ -98,6 +110,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -107,6 +120,7 @@ private:
     void RunUpdateCheck();
     void DownloadFiles(const std::string& updateUrl, int count);
 
+    TransferLimits limits_;
     bool timerFired_ = false;
     bool downloadEnded_ = false;
     bool checkStarted_ = false;

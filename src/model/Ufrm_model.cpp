@@ -15,7 +15,6 @@
 #include <memory>
 
 #include "model/Ufrm_model_indicator.h"
-#include "platform/db/sqlite_database.h"
 #include "platform/gfx/graphics.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
@@ -286,31 +285,22 @@ void Tfrm_model::clearValueGrid()
 
 void Tfrm_model::CalcIndicator()
 {
-    using namespace vrn::model;
     clearValueGrid();
-    {
-        // The file is opened for this computation only; the table holds the whole result.
-        vrn::platform::TSQLiteTable table;
-        {
-            vrn::platform::TSQLiteDatabase db(ProgramDir.toStdString() + "vrndb.db3");
-            table = QueryIndicatorRows(db, StockCode.toStdString(), vrn_data_type->Text().toStdString());
+    const auto company = [this](const std::string& name) {
+        label_title->setText(QStringLiteral("股票名称：") + q(name) + QStringLiteral("  指标名称：")
+            + sg_model->Cells(0, sg_model->Row()));
+    };
+    const auto point = [this](const vrn::model::IndicatorPoint& p) {
+        int last = sg_data->ColCount() - 1;
+        if (!sg_data->Cells(last, 0).isEmpty()) {
+            sg_data->SetColCount(last + 2);
+            ++last;
         }
-        if (!table.Eof()) {
-            label_title->setText(QStringLiteral("股票名称：") + q(table.FieldByName("股票名称"))
-                + QStringLiteral("  指标名称：") + sg_model->Cells(0, sg_model->Row()));
-        }
-        for (; !table.Eof(); table.Next()) {
-            const QString date = q(table.FieldByName("日期"));
-            const QString text = q(FormatIndicatorValue(IndicatorValue(InputsOfRow(table))));
-            int last = sg_data->ColCount() - 1;
-            if (!sg_data->Cells(last, 0).isEmpty()) {
-                sg_data->SetColCount(last + 2);
-                ++last;
-            }
-            sg_data->SetCells(last, 0, date);
-            sg_data->SetCells(last, 1, text);
-        }
-    }
+        sg_data->SetCells(last, 0, q(p.date));
+        sg_data->SetCells(last, 1, q(p.text));
+    };
+    vrn::model::ComputeIndicator(ProgramDir.toStdString() + "vrndb.db3", StockCode.toStdString(),
+        vrn_data_type->Text().toStdString(), {.company = company, .point = point});
     BuildIndicatorChart();
 }
 

@@ -102,18 +102,32 @@ IndicatorInputs InputsOfRow(const TSQLiteTable& table)
     return in;
 }
 
+void ComputeIndicator(const std::string& databasePath, const std::string& stockCode,
+    const std::string& reportType, const IndicatorSink& sink)
+{
+    // The file is opened for the query only; the table holds the whole result.
+    TSQLiteTable table;
+    {
+        TSQLiteDatabase db(databasePath);
+        table = QueryIndicatorRows(db, stockCode, reportType);
+    }
+    if (!table.Eof() && sink.company)
+        sink.company(std::string(table.FieldByName(kNameColumn)));
+    for (; !table.Eof(); table.Next()) {
+        const IndicatorPoint point{std::string(table.FieldByName(kDateColumn)),
+            FormatIndicatorValue(IndicatorValue(InputsOfRow(table)))};
+        if (sink.point)
+            sink.point(point);
+    }
+}
+
 IndicatorSeries ComputeIndicator(
     const std::string& databasePath, const std::string& stockCode, const std::string& reportType)
 {
     IndicatorSeries series;
-    TSQLiteDatabase db(databasePath);
-    TSQLiteTable table = QueryIndicatorRows(db, stockCode, reportType);
-    if (!table.Eof())
-        series.companyName = std::string(table.FieldByName(kNameColumn));
-    for (; !table.Eof(); table.Next()) {
-        series.points.push_back({std::string(table.FieldByName(kDateColumn)),
-            FormatIndicatorValue(IndicatorValue(InputsOfRow(table)))});
-    }
+    ComputeIndicator(databasePath, stockCode, reportType,
+        {.company = [&](const std::string& name) { series.companyName = name; },
+            .point = [&](const IndicatorPoint& point) { series.points.push_back(point); }});
     return series;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,8 +67,20 @@ struct IndicatorSeries {
     std::vector<IndicatorPoint> points; // newest first
 };
 
+// What a computation hands over as it goes: the company once rows were found (before the
+// first point), then each date's point, newest first.
+struct IndicatorSink {
+    std::function<void(const std::string& companyName)> company;
+    std::function<void(const IndicatorPoint& point)> point;
+};
+
 // Opens the database file (UTF-8 path, no existence test: the database layer fails on a
 // missing file), reads the rows and computes every date; closes the file before returning.
+// A failure part-way throws after the calls for the dates computed before it.
+void ComputeIndicator(const std::string& databasePath, const std::string& stockCode,
+    const std::string& reportType, const IndicatorSink& sink);
+
+// The same, collected.
 IndicatorSeries ComputeIndicator(
     const std::string& databasePath, const std::string& stockCode, const std::string& reportType);
 

@@ -1,8 +1,11 @@
 #include "platform/net/http_client.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <optional>
+#include <thread>
 
 #include "test_http_server.h"
 
@@ -120,6 +123,60 @@ INSTANTIATE_TEST_SUITE_P(Cases, TIdHTTPFailure,
             "larger than 10 bytes"},
         FailureCase{"Timeout", Response{.hang = true}, std::nullopt, "/f"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Bounded by the test server's own socket: a hanging answer without the limit would wait
+// for the 20 s total.
+TEST(TIdHTTP, ALowSpeedLimitGivesUpAStalledServer)
+{
+    TestHttpServer server;
+    server.Route("/stalled", Response{.hang = true});
+    TIdHTTP http;
+    http.TotalTimeoutMs = 20000;
+    http.LowSpeedBytesPerSecond = 1024;
+    http.LowSpeedSeconds = 1;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(http.Get(server.Url("/stalled")), EIdException);
+    EXPECT_LT(clock.elapsed(), 10000);
+}
+
+TEST(TIdHTTP, AbortEndsARunningDownloadAtOnceAndEveryLaterOne)
+{
+    TestHttpServer server;
+    server.Route("/stalled", Response{.hang = true});
+    server.Route("/later", Response{.body = "x"});
+    for (const bool fromOtherThread : {false, true}) {
+        std::optional<vrn::platform::TIdAntiFreeze> antiFreeze;
+        if (!fromOtherThread)
+            antiFreeze.emplace(); // the abort comes from a handler run during the download
+        TIdHTTP http;
+        http.TotalTimeoutMs = 20000;
+        std::thread other;
+        if (fromOtherThread) {
+            const int before = server.Count("/stalled");
+            other = std::thread([&, before] {
+                while (server.Count("/stalled") == before)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                http.Abort();
+            });
+        } else {
+            QTimer::singleShot(100, [&] { http.Abort(); });
+        }
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            http.Get(server.Url("/stalled"));
+            ADD_FAILURE() << "no exception";
+        } catch (const EIdException& e) {
+            EXPECT_NE(std::string(e.what()).find("aborted"), std::string::npos) << e.what();
+        }
+        if (other.joinable())
+            other.join();
+        EXPECT_LT(clock.elapsed(), 5000) << fromOtherThread;
+        EXPECT_THROW(http.Get(server.Url("/later")), EIdException);
+        EXPECT_EQ(server.Count("/later"), 0);
+    }
+}
 
 TEST(TIdHTTP, RefusesAddressesThatAreNotHttp)
 {

@@ -1,12 +1,14 @@
 #include "launcher/Unit1.h"
 #include "launcher/uBase_Message.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "platform/net/integrity.h"
 #include "platform/sys/process_start.h"
@@ -79,7 +81,7 @@ protected:
     // Creates the splash with its timer under the test's control.
     void Create()
     {
-        form = new TForm1;
+        form = new TForm1(nullptr, limits);
         ASSERT_TRUE(form->Timer_update->isActive());
         EXPECT_EQ(form->Timer_update->interval(), 2000);
         EXPECT_TRUE(form->Timer_update->isSingleShot());
@@ -120,6 +122,38 @@ protected:
         return out;
     }
 
+    // Publishes an update of the given files (name and body; a null body hangs) that the
+    // user accepts.
+    void PublishFiles(const std::vector<std::pair<std::string, std::optional<std::string>>>& files)
+    {
+        std::string list = "[update]\r\nupdateurl=" + server.Url("/files/")
+            + "\r\nlastver=2.0\r\nfilecount=" + std::to_string(files.size()) + "\r\n";
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const auto& [name, body] = files[i];
+            const std::string key = "file" + std::to_string(i + 1);
+            list += key + "=" + name + "\r\n";
+            if (body)
+                list += key + "sha256=" + vrn::platform::Sha256Hex(*body) + "\r\n";
+            server.Route(FileAddress("/files/", name),
+                body ? Response{.body = QByteArray::fromStdString(*body)} : Response{.hang = true});
+        }
+        Publish(list);
+        boxes.answer = IDYES;
+        WriteSettings("");
+    }
+
+    // Runs the update check, which downloads in this thread, and gives its seconds.
+    double TimedCheck()
+    {
+        Create();
+        WaitForDescription();
+        QElapsedTimer clock;
+        clock.start();
+        form->Timer_updateTimer();
+        return clock.elapsed() / 1000.0;
+    }
+
+    TransferLimits limits;
     vrn::test::ProgramFolder folder{false};
     TestHttpServer server;
     vrn::test::TestKey key;
@@ -389,6 +423,97 @@ TEST_F(Launcher, YesFetchesAndVerifiesEveryListedFileUnderTheWaitMessage)
     EXPECT_FALSE(std::filesystem::exists(folder.File("C:\\escaped.txt")));
     ExpectWorkbenchStarted();
 }
+
+TEST(FileAddress, EncodesEachSegmentOfTheName)
+{
+    const struct {
+        const char* name;
+        const char* address;
+    } cases[] = {
+        {"vrn_main", "http://h/f/vrn_main"},
+        {"a b.txt", "http://h/f/a%20b.txt"},
+        {"a#b.txt", "http://h/f/a%23b.txt"},
+        {"q?x=1", "http://h/f/q%3Fx%3D1"},
+        {"100%.txt", "http://h/f/100%25.txt"},
+        {"sub dir/数据.txt", "http://h/f/sub%20dir/%E6%95%B0%E6%8D%AE.txt"},
+        {"a-b_c~d.e", "http://h/f/a-b_c~d.e"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileAddress("http://h/f/", c.name), c.address) << c.name;
+}
+
+TEST_F(Launcher, NamesWithBlanksHashesAndQuestionMarksAreFetchedWhole)
+{
+    PublishFiles({{"a b.txt", "blank"}, {"a#b.txt", "hash"}, {"sub/q?x=1", "query"}});
+    std::filesystem::create_directory(folder.File("sub"));
+    TimedCheck();
+    EXPECT_EQ(FileRequests(),
+        (std::vector<std::string>{"/files/a%20b.txt", "/files/a%23b.txt", "/files/sub/q%3Fx%3D1"}));
+    EXPECT_EQ(ReadAll(folder.File("a b.txt")), "blank");
+    EXPECT_EQ(ReadAll(folder.File("a#b.txt")), "hash");
+    EXPECT_EQ(ReadAll(folder.File("sub/q?x=1")), "query");
+    ASSERT_TRUE(WaitUntil([&] { return !starts.empty(); }));
+    ExpectWorkbenchStarted();
+}
+
+// A server that stops sending is given up by the low-speed limit, and the next file comes.
+TEST_F(Launcher, AStalledFileIsSkippedByTheLowSpeedLimit)
+{
+    limits.lowSpeedSeconds = 1;
+    limits.filesDeadlineMs = 20000;
+    PublishFiles({{"stalled.txt", std::nullopt}, {"next.txt", "next"}});
+    WriteAll(folder.File("stalled.txt"), "old");
+    EXPECT_LT(TimedCheck(), 10.0);
+    EXPECT_EQ(FileRequests(), (std::vector<std::string>{"/files/stalled.txt", "/files/next.txt"}));
+    EXPECT_EQ(ReadAll(folder.File("stalled.txt")), "old");
+    EXPECT_EQ(ReadAll(folder.File("next.txt")), "next");
+    ASSERT_TRUE(WaitUntil([&] { return !starts.empty(); }));
+    ExpectWorkbenchStarted();
+}
+
+// The deadline bounds all file downloads together: what is not begun by then is skipped.
+TEST_F(Launcher, TheFilesDeadlineEndsTheDownloadsAndTheWorkbenchStarts)
+{
+    limits.lowSpeedSeconds = 0;
+    limits.filesDeadlineMs = 1000;
+    PublishFiles({{"first.txt", "first"}, {"stalled.txt", std::nullopt}, {"late.txt", "late"}});
+    EXPECT_LT(TimedCheck(), 10.0);
+    EXPECT_EQ(FileRequests(), (std::vector<std::string>{"/files/first.txt", "/files/stalled.txt"}));
+    EXPECT_EQ(ReadAll(folder.File("first.txt")), "first");
+    EXPECT_FALSE(std::filesystem::exists(folder.File("late.txt")));
+    ASSERT_TRUE(WaitUntil([&] { return !starts.empty(); }));
+    ExpectWorkbenchStarted();
+}
+
+class LauncherClosedDuringADownload : public Launcher, public ::testing::WithParamInterface<bool> { };
+
+// Closing the splash, or the wait window, while a file hangs ends the launcher at once:
+// the download is cut short, nothing more is fetched and the workbench is not started.
+TEST_P(LauncherClosedDuringADownload, EndsAtOnce)
+{
+    const bool waitWindow = GetParam();
+    PublishFiles({{"stalled.txt", std::nullopt}, {"next.txt", "next"}});
+    server.OnRequest([&](const TestHttpServer::Request& r) {
+        if (r.path != "/files/stalled.txt")
+            return;
+        QWidget* window = waitWindow ? static_cast<QWidget*>(Frm_message) : form.data();
+        QMetaObject::invokeMethod(
+            window, [window] { window->close(); }, Qt::QueuedConnection);
+    });
+    EXPECT_LT(TimedCheck(), 5.0);
+    server.OnRequest({});
+    EXPECT_EQ(FileRequests(), std::vector<std::string>{"/files/stalled.txt"});
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(Frm_message->isVisible());
+    EXPECT_EQ(terminations, 1);
+    EXPECT_FALSE(form->Timer1->isActive());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(starts.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.File("next.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LauncherClosedDuringADownload, ::testing::Values(false, true),
+    [](const auto& info) { return std::string(info.param ? "WaitWindow" : "Splash"); });
 
 TEST_F(Launcher, AFileCountThatIsNoWholeNumberStillStartsTheWorkbench)
 {

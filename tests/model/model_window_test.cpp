@@ -1,9 +1,11 @@
 #include <QApplication>
+#include <QChart>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -231,6 +233,32 @@ TEST_F(ModelWindowTest, SelectionColourFollowsTheSkinNumber)
             QColor(Qt::white));
         window_.reset();
     }
+}
+
+TEST_F(ModelWindowTest, PanesKeepTheirSizesAndTheChartHasNoEmptyLegendBand)
+{
+    Tfrm_model& w = openShown();
+    w.resize(1200, 800);
+    QCoreApplication::processEvents();
+    w.Chart1->Refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.Panel_top->height(), 41);
+    EXPECT_EQ(w.Panel_bottom->height(), 47);
+    EXPECT_EQ(w.sg_model->width(), 220);
+    EXPECT_EQ(w.Splitter2->handleWidth(), 3);
+    EXPECT_EQ(w.Panel_data->height(), 88);
+    EXPECT_EQ(w.RzLabel1->parentWidget()->height(), 32);
+    EXPECT_EQ(w.sg_data->height(), 58);
+    EXPECT_EQ(w.Button1->size(), QSize(78, 28));
+    EXPECT_EQ(w.Panel_bottom->width() - w.Button1->geometry().right() - 1, 10);
+    // The progress pane is never advanced.
+    EXPECT_EQ(w.RzProgressStatus1->value(), 0);
+    EXPECT_EQ(w.RzProgressStatus1->text(), q("0%"));
+    EXPECT_EQ(w.RzLabel2->text(), q("指标计算进度："));
+    // The chart takes the height the others leave, and its bars the whole width: the legend
+    // lists no entry, so it keeps no band.
+    EXPECT_EQ(w.Chart1->height() + 3 + w.Panel_data->height() + w.sg_data->height(), w.Splitter2->height());
+    EXPECT_GT(w.Chart1->QtChart()->plotArea().right(), w.Chart1->width() - 40);
 }
 
 TEST_F(ModelWindowTest, SelectCellRemembersTheRowWithinTheList)

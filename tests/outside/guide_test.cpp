@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "outside/guide/guide.h"
 #include "platform/text/text.h"
@@ -68,13 +70,28 @@ TEST(GuideTest, ReturnsTheChosenLabelsAsGbkEachFollowedBySemicolon)
     }
 }
 
-TEST(GuideTest, TheBufferStaysValidUntilTheNextCall)
+// The workbench copies the text only after the call has returned, so the text must outlive
+// everything the call made and freed: heap blocks of its size are reused below, which
+// overwrites a text that was given back with its temporary.
+TEST(GuideTest, TheTextStaysReadableAfterTheCallUntilTheNext)
 {
-    Chooser chooser(1);
-    const char* first = vrn::guide::ShowGuide(nullptr);
-    const std::string copy = first;
-    EXPECT_EQ(std::string(first), copy);
-    EXPECT_EQ(vrn::platform::GbkToUtf8(first), "营业收入;营业成本;五、净利润;");
+    const std::string expected = vrn::platform::Utf8ToGbk("营业收入;营业成本;五、净利润;");
+    const char* first = nullptr;
+    {
+        Chooser chooser(1);
+        first = vrn::guide::ShowGuide(nullptr);
+    }
+    std::vector<std::string> reuse;
+    for (int i = 0; i < 256; ++i)
+        reuse.emplace_back(expected.size(), 'x');
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(std::string_view(first, expected.size()), expected);
+    EXPECT_EQ(first[expected.size()], '\0');
+
+    Chooser chooser(2);
+    const char* second = vrn::guide::ShowGuide(nullptr);
+    EXPECT_EQ(vrn::platform::GbkToUtf8(second),
+        "经营活动产生的现金流量净额;投资活动产生的现金流量净额;筹资活动产生的现金流量净额;");
 }
 
 TEST(GuideDialogTest, ListsTheTemplatesAndShowsTheLabelsOfTheCurrentOne)

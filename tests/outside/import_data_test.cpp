@@ -121,7 +121,9 @@ TEST(ImportDataTest, ReplacesTheFilesDatesAndLeavesEveryOtherRow)
     EXPECT_EQ(boxes.boxes[0].flags, vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
     EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("共2个报告期")))
         << boxes.boxes[0].text.toStdString();
-    EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("有1个报表项目未能识别")));
+    EXPECT_TRUE(
+        boxes.boxes[0].text.contains(QStringLiteral("有1个报表项目未能识别，没有导入：“房地产销售收入”。")))
+        << boxes.boxes[0].text.toStdString();
 
     // Importing the same file again changes nothing.
     ImportStatementFile(Portal::NetEase, StatementKind::Income, folder.Path());
@@ -211,6 +213,9 @@ TEST(ImportDataTest, RefusesWrongFilesAndBadInputWithAnError)
         {Portal::NetEase, StatementKind::Cashflow, "xjllb000002.csv", kIncomeCsv, {},
             "没有一个现金流量表的报表项目"},
         {Portal::Sina, StatementKind::Income, "x.xls", kIncomeCsv, {}, "不是新浪的财务报表文件"},
+        {Portal::NetEase, StatementKind::Income, "000002_lrb.csv",
+            vrn::platform::Utf8ToGbk("报告日期,2021-03-31,\n营业收入(万元),1,\n营业成本(万元),1e305,\n"), {},
+            "第3行“营业成本”在报告日期20210331的数值“1e305”太大"},
     };
     for (const Case& c : cases) {
         ProgramFolder folder;
@@ -235,6 +240,15 @@ TEST(ImportDataTest, RefusesWrongFilesAndBadInputWithAnError)
     ImportStatementFile(Portal::NetEase, StatementKind::Income, folder.Path());
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("无法打开文件")));
+}
+
+TEST(ImportDataTest, NamesAFewUnknownLabels)
+{
+    using vrn::importdata::UnknownLabelsNote;
+    EXPECT_EQ(UnknownLabelsNote({}), "");
+    EXPECT_EQ(UnknownLabelsNote({"甲", "乙"}), "\n有2个报表项目未能识别，没有导入：“甲”、“乙”。");
+    EXPECT_EQ(UnknownLabelsNote({"一", "二", "三", "四", "五", "六", "七"}),
+        "\n有7个报表项目未能识别，没有导入：“一”、“二”、“三”、“四”、“五”等。");
 }
 
 TEST(ImportDataTest, MakesTheDatabaseFileWhenItIsMissing)

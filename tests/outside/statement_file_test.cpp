@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -161,8 +162,47 @@ TEST(ValueTest, MovesThePointOnTheText)
         ASSERT_TRUE(v.has_value()) << c.text;
         EXPECT_EQ(*v, c.expected) << c.text;
     }
-    for (const char* bad : {"abc", "1,234", "12..3", "1 2"})
+    for (const char* bad : {"abc", "1,234", "12..3", "1 2", "inf", "nan", "1e", "--1"})
         EXPECT_FALSE(vrn::importdata::ParseValue(bad, 4).has_value()) << bad;
+}
+
+TEST(ValueTest, NegativeZeroIsStoredAsZero)
+{
+    for (const char* text : {"-0.0", "-0", "-0e3", "-0.00000", "-1e-400"}) {
+        for (const int shift : {0, 4}) {
+            const auto v = vrn::importdata::ParseValue(text, shift);
+            ASSERT_TRUE(v.has_value()) << text;
+            if (const double* d = std::get_if<double>(&*v)) {
+                EXPECT_EQ(*d, 0.0) << text;
+                EXPECT_FALSE(std::signbit(*d)) << text << " at shift " << shift;
+            } else {
+                EXPECT_EQ(*v, SqlValue{std::int64_t{0}}) << text;
+            }
+        }
+    }
+}
+
+// Numbers beyond a double in 元 read as infinite, so that the file can be refused.
+TEST(ValueTest, TooLargeNumbersAreInfinite)
+{
+    const std::string manyDigits = "9" + std::string(400, '0');
+    const struct {
+        std::string text;
+        int shift;
+        double expected;
+    } cases[] = {
+        {"1e305", 4, HUGE_VAL},
+        {"-1e305", 4, -HUGE_VAL},
+        {"1e400", 0, HUGE_VAL},
+        {manyDigits, 0, HUGE_VAL},
+        {manyDigits.substr(0, 306) + ".5", 4, HUGE_VAL},
+    };
+    for (const auto& c : cases) {
+        const auto v = vrn::importdata::ParseValue(c.text, c.shift);
+        ASSERT_TRUE(v.has_value()) << c.text;
+        ASSERT_TRUE(std::holds_alternative<double>(*v)) << c.text;
+        EXPECT_EQ(std::get<double>(*v), c.expected) << c.text;
+    }
 }
 
 TEST(ValueTest, ChecksDates)
@@ -248,12 +288,17 @@ TEST(NetEaseTest, LeavesOutDatesWithoutValuesAndKeepsTheFirstOfTwoLabels)
 {
     const std::string file = Gbk("报告日期,2021-03-31,2020-12-31,\n"
                                  "预收账款(万元),1,--,\n"
-                                 "预收款项(万元),2,--,\n");
+                                 "预收款项(万元),2,--,\n"
+                                 "应收出口退税(万元),--,--,\n"
+                                 "货币资金(万元),--, - ,\n"
+                                 "货币资金(万元),--,--,\n"
+                                 "固定资产净值(万元),--,0,\n");
     const ParsedStatement s = ParseNetEaseCsv(file, StatementKind::BalanceSheet);
     ASSERT_EQ(s.rows.size(), 1u);
     EXPECT_EQ(s.emptyDates, 1);
     EXPECT_EQ(Value(s, 0, StatementKind::BalanceSheet, "预收款项"), SqlValue{std::int64_t{10000}});
-    EXPECT_EQ(s.unknownLabels, std::vector<std::string>{"预收款项"});
+    // Only labels with a value are worth a word; a second 货币资金 without any is not.
+    EXPECT_EQ(s.unknownLabels, (std::vector<std::string>{"预收款项", "固定资产净值"}));
 }
 
 TEST(NetEaseTest, RejectsBadFilesWithAClearText)
@@ -271,6 +316,10 @@ TEST(NetEaseTest, RejectsBadFilesWithAClearText)
         {"报告日期,2021-03-31,\n货币资金(万元),1,\n", "没有一个利润表的报表项目"},
         {"", "没有报告日期"},
         {"\x81\x30\xff\xfe", "没有报告日期"},
+        {"报告日期,2021-03-31,2020-12-31,\n营业收入(万元),1e305,1,\n", "第2行“营业收入”在报告日期20210331"},
+        {"报告日期,2021-03-31,2020-12-31,\n营业收入(万元),1,-1e305,\n", "报告日期20201231的数值“-1e305”太大"},
+        {"报告日期,2021-03-31,2020-12-31,\n营业收入(万元),1,2,\n营业成本(万元),1\n", "第3行只有1个数值"},
+        {"报告日期,2021-03-31,2020-12-31\n未知项目,1\n", "第2行只有1个数值"},
     };
     for (const Case& c : cases) {
         try {
@@ -279,6 +328,34 @@ TEST(NetEaseTest, RejectsBadFilesWithAClearText)
         } catch (const ImportError& e) {
             EXPECT_NE(std::string(e.what()).find(c.inMessage), std::string::npos) << e.what();
         }
+    }
+}
+
+TEST(NetEaseTest, AcceptsShortLinesOnlyWhenNothingIsLostAndBoundsTheDateColumns)
+{
+    // Trailing separators of the header or the lines are not dates of their own.
+    const ParsedStatement s
+        = ParseNetEaseCsv(Gbk("报告日期,2021-03-31,2020-12-31,,\n营业收入(万元),1,2\n营业成本(万元),1,,,\n"),
+            StatementKind::Income);
+    ASSERT_EQ(s.rows.size(), 2u);
+    EXPECT_TRUE(IsNull(Value(s, 1, StatementKind::Income, "营业成本")));
+
+    // Four quarters of 250 years are still a statement; one date more is not.
+    std::string header = "报告日期";
+    std::string values = "营业收入";
+    for (int year = 1900; year < 2150; ++year) {
+        for (const char* day : {"0331", "0630", "0930", "1231"}) {
+            header += "," + std::to_string(year) + day;
+            values += ",1";
+        }
+    }
+    const ParsedStatement wide = ParseNetEaseCsv(Gbk(header + "\n" + values + "\n"), StatementKind::Income);
+    EXPECT_EQ(wide.rows.size(), 1000u);
+    try {
+        ParseNetEaseCsv(Gbk(header + ",21500331\n" + values + ",1\n"), StatementKind::Income);
+        ADD_FAILURE() << "1001 dates accepted";
+    } catch (const ImportError& e) {
+        EXPECT_NE(std::string(e.what()).find("1001个报告日期"), std::string::npos) << e.what();
     }
 }
 

@@ -154,6 +154,19 @@ int WriteStatementRows(
     return static_cast<int>(statement.rows.size());
 }
 
+std::string UnknownLabelsNote(const std::vector<std::string>& labels)
+{
+    if (labels.empty())
+        return {};
+    constexpr std::size_t kNamed = 5;
+    std::string names;
+    for (std::size_t i = 0; i < labels.size() && i < kNamed; ++i)
+        names += (i == 0 ? "“" : "、“") + labels[i] + "”";
+    if (labels.size() > kNamed)
+        names += "等";
+    return "\n有" + std::to_string(labels.size()) + "个报表项目未能识别，没有导入：" + names + "。";
+}
+
 void ImportStatementFile(Portal portal, StatementKind kind, const std::string& programFolder)
 {
     const std::string title(StatementTitle(kind));
@@ -210,9 +223,7 @@ void ImportStatementFile(Portal portal, StatementKind kind, const std::string& p
         }
         std::string text = "已导入" + keys->name + "（" + code + "）的" + title + "，共"
             + std::to_string(written) + "个报告期。";
-        if (!statement.unknownLabels.empty())
-            text
-                += "\n有" + std::to_string(statement.unknownLabels.size()) + "个报表项目未能识别，没有导入。";
+        text += UnknownLabelsNote(statement.unknownLabels);
         vrn::platform::MessageBox(
             nullptr, U(text), kCaption, vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "outside/importdata/statement_file.h"
 #include "platform/db/sqlite_database.h"
@@ -24,6 +25,10 @@ struct CompanyKeys {
 // column bound. Any failure rolls the whole file back. Returns the rows written.
 int WriteStatementRows(vrn::platform::TSQLiteDatabase& db, vrn::statements::StatementKind kind,
     const CompanyKeys& keys, const ParsedStatement& statement);
+
+// The line of the import report on labels that carry values but name no column: their
+// number and the first few of them, then "等"; empty when there are none.
+std::string UnknownLabelsNote(const std::vector<std::string>& labels);
 
 // Name and group the company already has in any of the three tables, if it is known.
 std::optional<CompanyKeys> FindCompany(vrn::platform::TSQLiteDatabase& db, const std::string& code);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
+#include <unordered_set>
 
 #include "platform/text/text.h"
 
@@ -220,6 +223,64 @@ std::string Quoted(std::string_view s)
 
 constexpr std::string_view kPlaceholderDate = "19700101";
 
+// Four reports a year for two and a half centuries; a header wider than that is no statement
+// file, and it would cost a row of values per column.
+constexpr std::size_t kMaxDateColumns = 1000;
+
+bool IsMissing(std::string_view text)
+{
+    text = vrn::platform::TrimView(text);
+    return text.empty() || text == "-" || text == "--";
+}
+
+// A decimal number in the portals' spelling, however large: sign, digits with at most one
+// point, an exponent.
+bool IsNumberText(std::string_view text)
+{
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            ++digits;
+        else if (text[i] == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (digits == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        if (i == start)
+            return false;
+    }
+    return i == text.size();
+}
+
+// A number too large for a double: infinite with its sign, for the caller to refuse.
+SqlValue OutOfRange(std::string_view text)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    return SqlValue{!text.empty() && text.front() == '-' ? -inf : inf};
+}
+
+// The value as it is stored: -0.0 is stored as 0, which every view shows without a sign.
+SqlValue Stored(const vrn::platform::Decimal& d)
+{
+    if (const auto* n = std::get_if<std::int64_t>(&d))
+        return SqlValue{*n};
+    const double v = std::get<double>(d);
+    return SqlValue{v == 0.0 ? 0.0 : v};
+}
+
 // The common part of both formats once the lines are split into fields.
 class StatementBuilder {
 public:
@@ -234,7 +295,11 @@ public:
     // Field 0 is the label; the others are the report dates.
     void SetHeader(const std::vector<std::string>& fields, int lineNo)
     {
+        if (fields.size() - 1 > kMaxDateColumns)
+            throw ImportError("第" + std::to_string(lineNo) + "行有" + std::to_string(fields.size() - 1)
+                + "个报告日期，超过了" + std::to_string(kMaxDateColumns) + "个，不是财务报表文件。");
         dateOfField_.assign(fields.size(), std::string());
+        std::unordered_set<std::string> seen;
         for (std::size_t i = 1; i < fields.size(); ++i) {
             const std::string_view text = vrn::platform::TrimView(fields[i]);
             if (text.empty())
@@ -245,10 +310,8 @@ public:
                     "第" + std::to_string(lineNo) + "行的报告日期" + Quoted(text) + "无法识别。");
             if (*date == kPlaceholderDate)
                 continue;
-            for (const std::string& seen : dateOfField_) {
-                if (seen == *date)
-                    throw ImportError("报告日期" + Quoted(text) + "在文件中出现了两次。");
-            }
+            if (!seen.insert(*date).second)
+                throw ImportError("报告日期" + Quoted(text) + "在文件中出现了两次。");
             dateOfField_[i] = *date;
         }
         bool any = false;
@@ -256,6 +319,7 @@ public:
             any = any || !d.empty();
         if (!any)
             throw ImportError("文件中没有任何报告日期。");
+        headerFields_ = fields.size();
         columnFilled_.assign(ValueColumns(kind_).size(), false);
         values_.assign(dateOfField_.size(), std::vector<SqlValue>(ValueColumns(kind_).size()));
     }
@@ -263,14 +327,20 @@ public:
     // Per date column: decimal places to move (the Sina unit row).
     void SetFieldShifts(std::vector<int> shifts) { fieldShift_ = std::move(shifts); }
 
-    void AddRow(const std::vector<std::string>& fields, int lineNo)
+    // `splitFields` counts the line's fields before its empty tail was dropped: a line with
+    // fewer fields than the header would put its values under the wrong dates.
+    void AddRow(const std::vector<std::string>& fields, std::size_t splitFields, int lineNo)
     {
+        if (splitFields < headerFields_)
+            throw ImportError("第" + std::to_string(lineNo) + "行只有" + std::to_string(splitFields - 1)
+                + "个数值，比报告日期少，数值与日期对不上。");
         const LabelUnit unit = SplitUnit(NormaliseLabel(fields[0]));
         if (unit.label.empty())
             return;
         const int column = ColumnOfLabel(kind_, unit.label);
         if (column < 0 || columnFilled_[column]) {
-            result_.unknownLabels.push_back(unit.label);
+            if (HoldsAValue(fields))
+                result_.unknownLabels.push_back(unit.label);
             return;
         }
         for (std::size_t i = 1; i < fields.size(); ++i) {
@@ -287,6 +357,9 @@ public:
             if (!value)
                 throw ImportError("第" + std::to_string(lineNo) + "行" + Quoted(unit.label) + "的数值"
                     + Quoted(text) + "不是数字。");
+            if (const double* d = std::get_if<double>(&*value); d && !std::isfinite(*d))
+                throw ImportError("第" + std::to_string(lineNo) + "行" + Quoted(unit.label) + "在报告日期"
+                    + dateOfField_[i] + "的数值" + Quoted(text) + "太大，换算成元后超出了可以保存的范围。");
             values_[i][column] = std::move(*value);
         }
         columnFilled_[column] = true;
@@ -316,8 +389,19 @@ public:
     }
 
 private:
+    // Whether any report date of the line has a value, so that it is worth a word.
+    bool HoldsAValue(const std::vector<std::string>& fields) const
+    {
+        for (std::size_t i = 1; i < fields.size() && i < dateOfField_.size(); ++i) {
+            if (!dateOfField_[i].empty() && !IsMissing(fields[i]))
+                return true;
+        }
+        return false;
+    }
+
     StatementKind kind_;
     std::string portal_;
+    std::size_t headerFields_ = 0; // label and dates, up to the last date
     std::vector<std::string> dateOfField_; // "" for the label field, empty and placeholder columns
     std::vector<int> fieldShift_;
     std::vector<bool> columnFilled_;
@@ -343,6 +427,7 @@ ParsedStatement ParseStatementLines(
     for (const std::string_view line : SplitLines(text)) {
         ++lineNo;
         std::vector<std::string> fields = split(line);
+        const std::size_t splitFields = fields.size();
         DropEmptyTail(fields);
         if (fields.empty())
             continue;
@@ -354,7 +439,7 @@ ParsedStatement ParseStatementLines(
         }
         if (special(label, fields, lineNo, builder))
             continue;
-        builder.AddRow(fields, lineNo);
+        builder.AddRow(fields, splitFields, lineNo);
     }
     return builder.Finish();
 }
@@ -449,23 +534,21 @@ std::optional<std::string> NormaliseDate(std::string_view text)
 std::optional<SqlValue> ParseValue(std::string_view text, int shift)
 {
     text = vrn::platform::TrimView(text);
-    if (text.empty() || text == "-" || text == "--")
+    if (IsMissing(text))
         return SqlValue{};
     const auto parsed = vrn::platform::ParseDecimal(text);
     if (!parsed)
-        return std::nullopt;
-    if (shift == 0) {
-        if (const auto* n = std::get_if<std::int64_t>(&*parsed))
-            return SqlValue{*n};
-        return SqlValue{std::get<double>(*parsed)};
-    }
+        return IsNumberText(text) ? std::optional<SqlValue>(OutOfRange(text)) : std::nullopt;
+    if (shift == 0)
+        return Stored(*parsed);
     if (text.find_first_of("eE") != std::string_view::npos) {
         double v = vrn::platform::ParseDouble(text).value_or(0.0);
         for (int k = 0; k < shift; ++k)
             v *= 10.0;
-        return SqlValue{v};
+        return Stored(v);
     }
     // Move the point on the digits themselves, so that 1.23 万元 is exactly 12300 元.
+    const std::string_view original = text;
     std::string sign;
     if (text.front() == '-' || text.front() == '+') {
         if (text.front() == '-')
@@ -485,10 +568,8 @@ std::optional<SqlValue> ParseValue(std::string_view text, int shift)
     const std::string moved = sign + whole + (fraction.empty() ? "" : "." + fraction);
     const auto result = vrn::platform::ParseDecimal(moved);
     if (!result)
-        return std::nullopt;
-    if (const auto* n = std::get_if<std::int64_t>(&*result))
-        return SqlValue{*n};
-    return SqlValue{std::get<double>(*result)};
+        return OutOfRange(original); // it read as a number before the point moved
+    return Stored(*result);
 }
 
 ParsedStatement ParseNetEaseCsv(std::string_view bytes, StatementKind kind)

@@ -50,7 +50,9 @@ std::optional<std::string> NormaliseDate(std::string_view text);
 
 // A cell's number with its decimal point moved `shift` places right, done on the text so
 // that 万元 become 元 without rounding: an integer when nothing is left after the point.
-// NULL for a missing value ("", "-", "--"). nullopt for anything that is not a number.
+// NULL for a missing value ("", "-", "--"). nullopt for anything that is not a number. A
+// number too large for a double once in 元 gives an infinite value, for the caller to
+// refuse; a negative zero gives 0.
 std::optional<vrn::platform::SqlValue> ParseValue(std::string_view text, int shift);
 
 struct StatementRow {

@@ -89,6 +89,7 @@ struct TIdHTTP::Impl {
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
     bool busy = false;
+    std::atomic<bool> aborted{false};
 };
 
 TIdHTTP::TIdHTTP()
@@ -114,9 +115,17 @@ TIdHTTP::~TIdHTTP()
     curl_easy_cleanup(impl_->easy);
 }
 
+void TIdHTTP::Abort()
+{
+    impl_->aborted = true;
+    curl_multi_wakeup(impl_->multi); // a wait in curl_multi_poll returns at once
+}
+
 std::string TIdHTTP::Get(const std::string& url)
 {
     responseCode_ = 0;
+    if (impl_->aborted)
+        throw EIdException("Download aborted: " + url);
     // The anti-freeze may run a handler that wants this client while it is in use.
     if (impl_->busy)
         throw EIdException("The HTTP client is busy with another request");
@@ -142,6 +151,10 @@ std::string TIdHTTP::Get(const std::string& url)
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(0, ConnectTimeoutMs)));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(0, TotalTimeoutMs)));
+    const bool lowSpeed = LowSpeedBytesPerSecond > 0 && LowSpeedSeconds > 0;
+    curl_easy_setopt(
+        easy, CURLOPT_LOW_SPEED_LIMIT, lowSpeed ? static_cast<long>(LowSpeedBytesPerSecond) : 0L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, lowSpeed ? static_cast<long>(LowSpeedSeconds) : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxResponseBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
@@ -155,6 +168,7 @@ std::string TIdHTTP::Get(const std::string& url)
     impl_->busy = true;
     curl_multi_add_handle(impl_->multi, easy);
     const bool pump = OnWindowThread();
+    bool aborted = false;
     for (;;) {
         int running = 0;
         if (curl_multi_perform(impl_->multi, &running) != CURLM_OK)
@@ -167,6 +181,10 @@ std::string TIdHTTP::Get(const std::string& url)
         curl_multi_poll(impl_->multi, nullptr, 0, waitMs, nullptr);
         if (freezeGuard)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (impl_->aborted) {
+            aborted = true;
+            break;
+        }
     }
     int pending = 0;
     while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &pending))
@@ -182,6 +200,8 @@ std::string TIdHTTP::Get(const std::string& url)
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
     responseCode_ = static_cast<int>(code);
 
+    if (aborted)
+        throw EIdException("Download aborted: " + url);
     if (t.overCap || result == CURLE_FILESIZE_EXCEEDED)
         throw EIdException("Response larger than " + std::to_string(MaxResponseBytes) + " bytes: " + url);
     if (result != CURLE_OK) {

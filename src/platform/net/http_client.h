@@ -56,12 +56,20 @@ public:
     int ConnectTimeoutMs = 0;
     int TotalTimeoutMs = 0;
     std::size_t MaxResponseBytes = 0;
+    // A transfer slower than LowSpeedBytesPerSecond for LowSpeedSeconds in a row fails, so
+    // that a stalled server is given up without a fixed limit on the whole download.
+    int LowSpeedBytesPerSecond = 0;
+    int LowSpeedSeconds = 0;
     // Sent as Content-Type with every request when not empty.
     std::string ContentType;
 
     // The whole body of a 2xx answer; anything else throws EIdException (or its protocol
     // subclass for an answer with another status).
     std::string Get(const std::string& url);
+
+    // Ends the running request at once (it throws EIdException), and fails every later one
+    // at its start. Safe from any thread and from a handler run during a download.
+    void Abort();
 
     // Status of the last answer, 0 when none arrived.
     int ResponseCode() const { return responseCode_; }

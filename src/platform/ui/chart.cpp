@@ -173,7 +173,7 @@ TChart::TChart(QWidget* parent)
     layout->addWidget(view_);
 
     SetTitleVisible(false);
-    syncAxes();
+    sync();
 }
 
 TChart::~TChart() = default;
@@ -242,7 +242,7 @@ void TChart::SetTitleVisible(bool on)
 void TChart::SetLegendVisible(bool on)
 {
     legendVisible_ = on;
-    chart_->legend()->setVisible(on);
+    scheduleSync();
 }
 
 QColor TChart::PaletteColor(int n)
@@ -296,10 +296,14 @@ void TChart::sync()
     }
     syncAxes();
     // Markers follow the series' views, so they are set after every change of them.
+    bool listed = false;
     for (auto& s : series_) {
         for (QLegendMarker* marker : chart_->legend()->markers(s->view_))
             marker->setVisible(s->showInLegend_);
+        listed = listed || s->showInLegend_;
     }
+    // A legend without entries would still keep its band beside the plot.
+    chart_->legend()->setVisible(legendVisible_ && listed);
 }
 
 void TChart::syncAxes()

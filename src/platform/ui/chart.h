@@ -97,7 +97,8 @@ private:
 };
 
 // The chart control: series over one category axis, whose labels are the point labels,
-// and one value axis fitted to every value; a legend lists the series by title. White,
+// and one value axis fitted to every value; a legend lists the series by title and takes
+// no room while it lists none. White,
 // flat, two-dimensional, no title shown unless asked for.
 //
 // Changes to the series reach the view together, once control returns to the event loop

@@ -139,6 +139,32 @@ TEST(Chart, LegendListsSeriesByTitleInOrderExceptThoseKeptOut)
     EXPECT_TRUE(chart.LegendTitles().isEmpty());
 }
 
+// A legend that lists nothing leaves no empty band beside the plot.
+TEST(Chart, APlotWithoutLegendEntriesTakesTheWholeWidth)
+{
+    TChart chart;
+    chart.resize(600, 300);
+    chart.show();
+    const auto plotRight = [&] {
+        chart.Refresh();
+        QCoreApplication::processEvents();
+        return chart.QtChart()->plotArea().right();
+    };
+    const qreal bare = plotRight();
+    EXPECT_GT(bare, 600 - 40);
+    TBarSeries* bars = chart.AddBarSeries(u8("期间费用率与毛利率比值"));
+    bars->Add(25, u8("20201231"));
+    bars->SetShowInLegend(false);
+    EXPECT_EQ(plotRight(), bare);
+    EXPECT_FALSE(chart.QtChart()->legend()->isVisible());
+
+    bars->SetShowInLegend(true);
+    EXPECT_LT(plotRight(), bare - 40);
+    EXPECT_TRUE(chart.QtChart()->legend()->isVisible());
+    chart.SetLegendVisible(false);
+    EXPECT_EQ(plotRight(), bare);
+}
+
 TEST(Chart, CategoryAxisShowsTheLabelsOfTheFirstSeriesHavingEachPosition)
 {
     const struct {
