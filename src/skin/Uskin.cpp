@@ -38,7 +38,9 @@ Tfrm_skin::Tfrm_skin(QWidget* parent)
     vrn_skin->SetItems({Utf8("皮肤一"), Utf8("皮肤二"), Utf8("皮肤三")});
     vrn_skin->SetItemIndex(0);
     auto* list = new QListView(vrn_skin);
-    list->setStyleSheet(QStringLiteral("QListView::item { height: 17px; }"));
+    // The list's colour in its style sheet: a style sheet replaces the palette it finds.
+    list->setStyleSheet(QStringLiteral("QListView { background: %1; } QListView::item { height: 17px; }")
+                            .arg(vrn::platform::ColorToQColor(vrn::skin::clBtnFace).name()));
     vrn_skin->setView(list);
     QPalette palette = vrn_skin->palette();
     palette.setColor(QPalette::Base, vrn::platform::ColorToQColor(vrn::skin::clBtnFace));

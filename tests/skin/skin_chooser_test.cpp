@@ -1,5 +1,6 @@
 #include "skin/Uskin.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -189,6 +190,27 @@ TEST_F(SkinChooserTest, TheFrameKeepsTheSkinOfTheOptionsFile)
         EXPECT_EQ(vrn::platform::MakeColor(qRed(c), qGreen(c), qBlue(c)), skin.Pixel(p.x(), p.y()))
             << p.x() << ", " << p.y();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SkinChooserTest, TheListShowsTheButtonFace)
+{
+    const QColor face(0xF0, 0xF0, 0xF0);
+    Tfrm_skin d;
+    d.OldSkin = QStringLiteral("1");
+    ShowActive(d);
+    d.vrn_skin->showPopup();
+    QAbstractItemView* list = d.vrn_skin->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    const QImage img = list->window()->grab().toImage();
+    // Beside the text of an item that is not the current one.
+    const QRect item = list->visualRect(list->model()->index(2, 0));
+    const QPoint at = list->viewport()->mapTo(list->window(), QPoint(item.right() - 3, item.center().y()));
+    EXPECT_EQ(img.pixelColor(at).name(), face.name());
+    d.vrn_skin->hidePopup();
 }
 
 } // namespace

@@ -276,13 +276,12 @@ void Tfrm_compare::buildControls()
     bottom->setFixedHeight(47);
     auto* bottomLayout = new QHBoxLayout(bottom);
     bottomLayout->setContentsMargins(3, 0, 8, 0);
-    RzLabel1 = new QLabel(QStringLiteral("Vorlen"), bottom);
+    RzLabel1 = new vrn::platform::TRzLabel(QStringLiteral("Vorlen"), bottom);
     RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
     QFont brand = font();
     brand.setPixelSize(19);
     RzLabel1->setFont(brand);
-    RzLabel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    RzLabel1->setStyleSheet(QStringLiteral("color: red; background: transparent;"));
+    RzLabel1->SetFontColor(QColor(0xFF, 0x00, 0x00));
     bottomLayout->addWidget(RzLabel1);
     bottomLayout->addStretch(1);
     Button1 = new QPushButton(q("关闭"), bottom);

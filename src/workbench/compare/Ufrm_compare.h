@@ -6,6 +6,7 @@
 
 #include "platform/ui/chart.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/rz_label.h"
 #include "platform/ui/string_grid.h"
 #include "skin/myform.h"
 #include "workbench/statements/statement_tables.h"
@@ -67,7 +68,7 @@ public:
     vrn::platform::TChart* Chart1 = nullptr;
     QSplitter* Splitter1 = nullptr; // between the chart and the value grid
     vrn::platform::TStringGrid* sg_data = nullptr;
-    QLabel* RzLabel1 = nullptr;
+    vrn::platform::TRzLabel* RzLabel1 = nullptr;
     QPushButton* Button1 = nullptr;
 
     // Fields.

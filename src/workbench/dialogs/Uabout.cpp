@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -77,6 +78,10 @@ Tfrm_about::Tfrm_about(QWidget* parent)
     Label2->setFont(Face(QStringLiteral("Goudy Stout"), 35, true));
     Label2->adjustSize();
     Colour(Label2, Qt::darkGreen);
+    // Whatever faces stand in for the two decorative ones, the parts must read as one word:
+    // the second starts at the first's right edge, on the same baseline.
+    const int baseline = Label1->y() + QFontMetrics(Label1->font()).ascent();
+    Label2->move(Label1->geometry().right() + 1, baseline - QFontMetrics(Label2->font()).ascent());
 
     label_ver = TextLabel(client, "label_ver", Utf8("版本号：V1.0"), 80, Qt::black);
     Label_author = TextLabel(client, "Label_author", Utf8("开发者："), 99, Qt::black);

@@ -25,6 +25,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/rz_label.h"
 #include "workbench/settings/Uvrn_pub.h"
 #include "workbench/statements/database_file.h"
 #include "workbench/statements/statement_chart.h"
@@ -182,8 +183,7 @@ QWidget* gridPage(TStringGrid* grid, QPushButton* button, const char* hintName)
     strip->setFixedHeight(39);
     button->setParent(strip);
     button->setGeometry(5, 6, 100, 27);
-    auto* hint
-        = new QLabel(q("双击表格中数据行，可以将该行数据放入图形中分析，再次双击则从图形中去除。"), strip);
+    auto* hint = new QLabel(q(vrn::statements::kStatementGridHint), strip);
     hint->setObjectName(QString::fromLatin1(hintName));
     hint->move(116, 12);
     hint->adjustSize();
@@ -237,7 +237,13 @@ void Tfrm_main::buildControls()
     ToolBar1 = new QToolBar(client);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setFixedHeight(56);
-    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { border: 0; background: transparent; }"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    // A tool button on a toolbar takes the bar's icon size, and the bar's margin and spacing
+    // come from the style: both would shrink and shift the 63 x 50 pictures.
+    ToolBar1->setIconSize(QSize(63, 50));
+    ToolBar1->setStyleSheet(QStringLiteral(
+        "QToolBar { border: 0; background: transparent; padding: 0; margin: 0; spacing: 0; }"));
     // Hint and picture of each button, left to right (ImageList_toolbar_normal, 63 x 50).
     const struct {
         const char* name;
@@ -389,11 +395,15 @@ void Tfrm_main::buildControls()
     sg_income->setObjectName(QStringLiteral("sg_income"));
     sg_cashflow = new TStringGrid;
     sg_cashflow->setObjectName(QStringLiteral("sg_cashflow"));
-    for (TStringGrid* g : {sg_balancesheet, sg_income, sg_cashflow}) {
+    // The label column keeps the default width, wide enough for each statement's labels; the
+    // loaders size the date columns.
+    const std::pair<TStringGrid*, int> labelWidths[]
+        = {{sg_balancesheet, 150}, {sg_income, 220}, {sg_cashflow, 320}};
+    for (const auto& [g, labelWidth] : labelWidths) {
         g->SetFixedCols(1);
         g->SetFixedRows(1);
-        g->SetDefaultRowHeight(22);
-        g->SetColWidths(0, 180);
+        g->SetDefaultRowHeight(20);
+        g->SetDefaultColWidth(labelWidth);
         // Browse mode's options; edit mode swaps whole-row selection for cell editing.
         g->SetRowSelect(true);
         g->SetColSizing(true);
@@ -418,11 +428,13 @@ void Tfrm_main::buildControls()
     Panel_bottom->setObjectName(QStringLiteral("Panel_bottom"));
     Panel_bottom->setFixedHeight(28);
     setPanelColour(Panel_bottom, kDesignPanelColour);
-    RzLabel1 = new QLabel(QStringLiteral("Vorlen"), Panel_bottom);
+    RzLabel1 = new vrn::platform::TRzLabel(QStringLiteral("Vorlen"), Panel_bottom);
+    RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
     QFont brand = font();
     brand.setPixelSize(19);
     RzLabel1->setFont(brand);
-    RzLabel1->setStyleSheet(QStringLiteral("color: red; background: transparent;"));
+    RzLabel1->SetFontColor(QColor(0xFF, 0x00, 0x00));
+    RzLabel1->adjustSize();
     RzLabel1->move(3, 4);
     // The two advertisement labels: the shown one at top 6, the other parked below the strip,
     // each holding its target as its hint text and right-aligned 10 pixels from the edge.

@@ -11,6 +11,7 @@
 #include "platform/db/sqlite_database.h"
 #include "platform/ui/chart.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/rz_label.h"
 #include "platform/ui/string_grid.h"
 #include "skin/myform.h"
 #include "workbench/statements/statement_tables.h"
@@ -99,7 +100,7 @@ public:
     QToolBar* ToolBar1 = nullptr;
     QToolButton* tb_exit = nullptr;
     QWidget* Panel_bottom = nullptr;
-    QLabel* RzLabel1 = nullptr;
+    vrn::platform::TRzLabel* RzLabel1 = nullptr;
     QLabel* L_ad1 = nullptr;
     QLabel* L_ad2 = nullptr;
     QWidget* P_client_left = nullptr;

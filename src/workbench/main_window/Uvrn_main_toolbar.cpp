@@ -50,23 +50,22 @@ const QColor kMenuHotColor(0x48, 0x48, 0x48);
 constexpr int kMenuItemHeight = 30;
 
 struct ImportItem {
-    const char* text;
-    const char* exportName; // null for a separator row
+    const char* text; // null for a separator row
     void (*call)(const char*);
 };
 
 const std::string kDashes(46, '-');
 
 const ImportItem kImportItems[] = {
-    {"如何获取财报数据", "import_how", &import_how},
-    {nullptr, nullptr, nullptr},
-    {"导入从网易下载的资产负债表文件", "import_balancesheet_163", &import_balancesheet_163},
-    {"导入从网易下载的利润表文件", "import_income_163", &import_income_163},
-    {"导入从网易下载的现金流量表文件", "import_cashflow_163", &import_cashflow_163},
-    {nullptr, nullptr, nullptr},
-    {"导入从新浪下载的资产负债表文件", "import_balancesheet_sina", &import_balancesheet_sina},
-    {"导入从新浪下载的利润表文件", "import_income_sina", &import_income_sina},
-    {"导入从新浪下载的现金流量表文件", "import_cashflow_sina", &import_cashflow_sina},
+    {"如何获取财报数据", &import_how},
+    {nullptr, nullptr},
+    {"导入从网易下载的资产负债表文件", &import_balancesheet_163},
+    {"导入从网易下载的利润表文件", &import_income_163},
+    {"导入从网易下载的现金流量表文件", &import_cashflow_163},
+    {nullptr, nullptr},
+    {"导入从新浪下载的资产负债表文件", &import_balancesheet_sina},
+    {"导入从新浪下载的利润表文件", &import_income_sina},
+    {"导入从新浪下载的现金流量表文件", &import_cashflow_sina},
 };
 
 const struct {
@@ -141,7 +140,7 @@ void Tfrm_main::tb_inputClick(QObject*)
         const ImportItem& item = kImportItems[chosen];
         const std::string dir = ProgramDirGbk();
         if (Calls().importData)
-            Calls().importData(item.exportName, dir.c_str());
+            Calls().importData(item.call, dir.c_str());
         else
             item.call(dir.c_str());
     }

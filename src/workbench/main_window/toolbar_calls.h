@@ -11,8 +11,8 @@ namespace vrn::workbench {
 // Library calls see exactly the GBK texts the library would get.
 struct ToolbarCalls {
     std::function<const char*(const char* programDir)> showGuide;
-    // `exportName` is the name of the vrn_importdata export, e.g. "import_how".
-    std::function<void(const char* exportName, const char* programDir)> importData;
+    // Gets the bound vrn_importdata export that the menu item calls, e.g. &import_how.
+    std::function<void(void (*importExport)(const char* programDir), const char* programDir)> importData;
     std::function<const char*(const char* programDir, const char* skinNo, const char* stockCode)> showModel;
     std::function<void(const QString& statementName)> showNewReport;
     std::function<void(const std::string& programDir, const std::string& skinNo)> showCompare;

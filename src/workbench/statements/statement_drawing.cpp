@@ -119,6 +119,17 @@ void BindStatementGrid(TStringGrid& grid, StatementKind kind, int& selectedRow,
         // The drawing depends on the remembered row, which the grid does not know.
         grid.Invalidate();
     };
+    // The label column is fixed, so a press there moves no cell by itself; in browse mode it
+    // selects its row, so that the double-click which may follow acts on that row. The hidden
+    // mark column takes the current cell, which keeps the view from scrolling sideways.
+    grid.OnMouseDown = [&grid, editMode](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& pos) {
+        int col = -1;
+        int row = -1;
+        if (button != Qt::LeftButton || editMode() || !grid.MouseToCell(pos, col, row))
+            return;
+        if (col == kLabelColumn && row >= grid.FixedRows() && row != grid.Row())
+            grid.SetCurrentCell(kMarkColumn, row);
+    };
     grid.OnDblClick = [&grid, kind, editMode, rebuildChart] {
         if (ToggleMark(kind, grid, grid.Row(), editMode())) {
             grid.Invalidate();

@@ -14,6 +14,7 @@
 #include "platform/sys/program_folder.h"
 #include "platform/ui/chart.h"
 #include "support/program_folder.h"
+#include "support/raised_text.h"
 #include "workbench/compare/Ufrm_compare.h"
 #include "workbench/settings/Uvrn_pub.h"
 #include "workbench/statements/statement_drawing.h"
@@ -668,6 +669,20 @@ TEST_F(CompareWindowTest, ShowRoutineRunsModallyAndFreesTheWindow)
     EXPECT_EQ(ShowCompareWindow(folder_.Path(), "2"), std::string());
     EXPECT_TRUE(wasModal);
     EXPECT_TRUE(seen.isNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CompareWindowTest, TheProductLabelHasRaisedText)
+{
+    addGoodwill("1", "甲", "20201231", std::int64_t{1});
+    Tfrm_compare& w = open();
+    EXPECT_EQ(w.RzLabel1->text(), QStringLiteral("Vorlen"));
+    QWidget* strip = w.RzLabel1->parentWidget();
+    EXPECT_TRUE(
+        vrn::test::ShowsRaisedText(strip->grab().toImage(), w.RzLabel1->geometry(), QColor(0xFF, 0, 0)));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "workbench/dialogs/Uabout.h"
 
 #include <QEnterEvent>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "dialog_fixture.h"
 #include "platform/sys/shell.h"
+#include "support/pixels.h"
 #include "workbench/settings/Uvrn_pub.h"
 
 using vrn::test::q;
@@ -180,6 +182,30 @@ TEST_F(AboutTest, TheShowRoutineRunsModallyUntilClosed)
         ASSERT_EQ(opened_.size(), 1u);
         EXPECT_EQ(opened_[0].target, q("http://www.vorlen.example/"));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AboutTest, TheLogoReadsAsOneWordOnOneBaseline)
+{
+    auto d = CreateAboutDialog();
+    ShowActive(*d);
+    EXPECT_EQ(d->Label1->pos(), QPoint(29, 24));
+    EXPECT_EQ(d->Label2->x(), d->Label1->geometry().right() + 1);
+    const QImage img = d->ClientArea()->grab().toImage();
+    const QRect red = vrn::test::InkBox(
+        img, img.rect(), [](const QColor& c) { return c.red() > 160 && c.green() < 90 && c.blue() < 90; });
+    const QRect green = vrn::test::InkBox(
+        img, img.rect(), [](const QColor& c) { return c.green() > 70 && c.red() < 60 && c.blue() < 60; });
+    ASSERT_FALSE(red.isEmpty());
+    ASSERT_FALSE(green.isEmpty());
+    // Neither "Vo" nor "rlen" reaches below the baseline.
+    EXPECT_NEAR(green.bottom(), red.bottom(), 1);
+    // The second part follows the first without a gap of its own.
+    EXPECT_GT(green.left(), red.right());
+    EXPECT_LE(green.left() - red.right(), 8);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -14,8 +16,10 @@
 #include "platform/sys/system.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
+#include "platform/ui/grid_cell.h"
 #include "support/main_window_fixture.h"
 #include "support/program_folder.h"
+#include "support/raised_text.h"
 #include "workbench/main_window/Uvrn_main.h"
 #include "workbench/settings/Uvrn_pub.h"
 
@@ -413,25 +417,180 @@ TEST_F(MainWindowTest, AdvertisementEntriesAndTheDesignedLabels)
     }
 }
 
+// The charted line's points, oldest first.
+std::vector<double> chartedPoints(const Tfrm_main& w)
+{
+    std::vector<double> out;
+    if (w.Chart1->SeriesCount() != 1) {
+        ADD_FAILURE() << w.Chart1->SeriesCount() << " lines charted instead of one";
+        return out;
+    }
+    for (int i = 0; i < w.Chart1->Series(0)->Count(); ++i)
+        out.push_back(w.Chart1->Series(0)->YValue(i));
+    return out;
+}
+
+// Two companies whose 营业收入 differs at every date: "1" in no group, with an annual and a
+// half-year statement; "2" in 分组1, annual only.
+void addTwoDifferentCompanies(vrn::test::ProgramFolder& folder)
+{
+    folder.InsertRow(
+        StatementKind::Income, "1", "A", "20231231", "年报", "", {{"营业收入", std::int64_t{80000}}});
+    folder.InsertRow(
+        StatementKind::Income, "1", "A", "20230630", "半年报", "", {{"营业收入", std::int64_t{30000}}});
+    folder.InsertRow(
+        StatementKind::Income, "2", "B", "20231231", "年报", "分组1", {{"营业收入", std::int64_t{900000}}});
+}
+
 TEST_F(MainWindowTest, AGroupChangeKeepsTheChartUntilTheNextChoice)
 {
-    addCompany("1", "A", "");
-    addCompany("2", "B", "分组1");
+    addTwoDifferentCompanies(folder_);
     Tfrm_main w;
+    ASSERT_EQ(cell(*w.sg_stock, 1, 0), "1");
     w.sg_income->SetCells(1, 2, QStringLiteral("+"));
     w.sg_stockClick();
-    ASSERT_EQ(w.Chart1->SeriesCount(), 1);
-    const std::string before = cell(*w.sg_stock, 1, 0);
+    EXPECT_EQ(chartedPoints(w), (std::vector<double>{30000, 80000}));
     w.vrn_stockgroup->SetItemIndex(1);
     w.vrn_stockgroupChange();
     EXPECT_EQ(cell(*w.sg_stock, 1, 0), "2");
-    ASSERT_EQ(w.Chart1->SeriesCount(), 1); // still the lines of the company charted before
-    EXPECT_EQ(w.Chart1->Series(0)->Count(), 1);
+    EXPECT_EQ(cell(*w.sg_income, 2, 2), "900000");
+    // Still the line of the company charted before.
+    EXPECT_EQ(chartedPoints(w), (std::vector<double>{30000, 80000}));
     w.vrn_data_type->SetItemIndex(4);
     w.vrn_data_typeChange();
     EXPECT_EQ(OptionDataType, "4");
-    ASSERT_EQ(w.Chart1->SeriesCount(), 1);
+    EXPECT_EQ(chartedPoints(w), (std::vector<double>{900000}));
     EXPECT_EQ(w.sg_income->Cells(2, 0), QStringLiteral("20231231"));
+}
+
+TEST_F(MainWindowTest, AReportTypeOrUnitChangeRebuildsTheChart)
+{
+    addTwoDifferentCompanies(folder_);
+    Tfrm_main w;
+    w.sg_income->SetCells(1, 2, QStringLiteral("+"));
+    w.sg_stockClick();
+    EXPECT_EQ(chartedPoints(w), (std::vector<double>{30000, 80000}));
+    const struct {
+        int type;
+        int unit;
+        std::vector<double> points;
+    } steps[] = {
+        {4, 0, {80000}}, // 年报
+        {2, 0, {30000}}, // 半年报
+        {0, 1, {3, 8}}, // 全部 in 万元, as the grid shows it
+        {0, 0, {30000, 80000}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "type " << step.type << ", unit " << step.unit);
+        if (w.vrn_data_type->ItemIndex() != step.type) {
+            w.vrn_data_type->SetItemIndex(step.type);
+            w.vrn_data_typeChange();
+        }
+        if (w.vrn_data_dw->ItemIndex() != step.unit) {
+            w.vrn_data_dw->SetItemIndex(step.unit);
+            w.vrn_data_dwChange();
+        }
+        const std::vector<double> points = chartedPoints(w);
+        ASSERT_EQ(points.size(), step.points.size());
+        for (size_t i = 0; i < points.size(); ++i)
+            EXPECT_NEAR(points[i], step.points[i], 0.01) << i;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A pixel of a widget as the window shows it, whatever lies beneath.
+QColor pixel(QWidget* widget, QPoint at)
+{
+    QWidget* top = widget->window();
+    return top->grab(QRect(widget->mapTo(top, at), QSize(1, 1))).toImage().pixelColor(0, 0);
+}
+
+TEST_F(MainWindowTest, SkinColoursReachThePanelsThePagesAndTheCompanyList)
+{
+    addTwoDifferentCompanies(folder_);
+    writeFile(folder_.File("vrn_custom.ini"), "[option]\r\nskin=3\r\n");
+    Tfrm_main w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QColor panel(0xF0, 0xF4, 0xE0);
+    EXPECT_EQ(pixel(w.Panel1, {2, w.Panel1->height() / 2}).name(), panel.name());
+    EXPECT_EQ(pixel(w.Panel_bottom, {w.Panel_bottom->width() / 2, 2}).name(), panel.name());
+
+    // Every tab and the page under the grid, in the strip beside the hint.
+    QTabBar* tabs = w.RzPageControl1->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+        SCOPED_TRACE(i);
+        const QRect tab = tabs->tabRect(i);
+        EXPECT_EQ(pixel(tabs, {tab.left() + 3, tab.center().y()}).name(), panel.name());
+    }
+    const QLabel* hint = w.findChild<QLabel*>(QStringLiteral("Label5"));
+    ASSERT_NE(hint, nullptr);
+    QWidget* strip = hint->parentWidget();
+    EXPECT_EQ(pixel(strip, {strip->width() - 3, strip->height() / 2}).name(), panel.name());
+
+    // The current company in the skin's selection colour, the other one white.
+    ASSERT_EQ(w.sg_stock->RowCount(), 2);
+    const QImage list = w.sg_stock->viewport()->grab().toImage();
+    const auto background = [&](int row) {
+        const QRect r = w.sg_stock->CellRect(0, row);
+        return list.pixelColor(r.left() + 1, r.top() + 1).name();
+    };
+    EXPECT_EQ(background(0), QColor(0xC0, 0xDC, 0xC0).name());
+    EXPECT_EQ(background(1), QColor(0xFF, 0xFF, 0xFF).name());
+}
+
+TEST_F(MainWindowTest, StatementGridsGiveTheirLabelsRoom)
+{
+    addTwoDifferentCompanies(folder_);
+    Tfrm_main w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const struct {
+        vrn::platform::TStringGrid* grid;
+        int labelWidth;
+        const char* hintName;
+    } grids[]
+        = {{w.sg_balancesheet, 150, "Label5"}, {w.sg_income, 220, "Label2"}, {w.sg_cashflow, 320, "Label3"}};
+    const QFontMetrics cellFont(vrn::platform::GridCellFont());
+    for (int page = 0; page < 3; ++page) {
+        const auto& g = grids[page];
+        SCOPED_TRACE(g.grid->objectName().toStdString());
+        w.RzPageControl1->setCurrentIndex(page);
+        QApplication::processEvents();
+        EXPECT_EQ(g.grid->CellRect(0, 1).width(), g.labelWidth);
+        for (int row : {0, 1, 2})
+            EXPECT_EQ(g.grid->CellRect(0, row).height(), 20) << row;
+        // The widest label of the income and cash-flow statements fits its column.
+        if (g.labelWidth > 150) {
+            int widest = 0;
+            for (int row = 1; row < g.grid->RowCount(); ++row)
+                widest = std::max(widest, cellFont.horizontalAdvance(g.grid->Cells(0, row)));
+            EXPECT_LE(widest, g.labelWidth);
+        }
+        // The hint under the grid, as the window shows it.
+        const QLabel* hint = w.findChild<QLabel*>(QString::fromLatin1(g.hintName));
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->text(),
+            QStringLiteral("双击表格中数据行，可以将该行数据放入图形中分析，再次双击则从图形中去除。"));
+        EXPECT_TRUE(hint->isVisible());
+        EXPECT_EQ(hint->pos(), QPoint(116, 12));
+        EXPECT_GT(hint->mapTo(&w, QPoint()).y(), g.grid->mapTo(&w, QPoint(0, g.grid->height())).y() - 1);
+    }
+}
+
+TEST_F(MainWindowTest, TheProductLabelHasRaisedText)
+{
+    addTwoDifferentCompanies(folder_);
+    Tfrm_main w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.RzLabel1->pos(), QPoint(3, 4));
+    EXPECT_EQ(w.RzLabel1->text(), QStringLiteral("Vorlen"));
+    EXPECT_TRUE(vrn::test::ShowsRaisedText(
+        w.Panel_bottom->grab().toImage(), w.RzLabel1->geometry(), QColor(0xFF, 0x00, 0x00)));
 }
 
 } // namespace

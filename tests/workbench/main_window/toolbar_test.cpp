@@ -1,21 +1,30 @@
 #include <QApplication>
+#include <QCursor>
+#include <QHelpEvent>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/gfx/resources.h"
 #include "platform/sys/program_folder.h"
 #include "platform/sys/system.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "support/main_window_fixture.h"
+#include "support/pixels.h"
 #include "support/program_folder.h"
 #include "workbench/main_window/Uvrn_main.h"
+#include "workbench/main_window/outside_libraries.h"
 #include "workbench/main_window/toolbar_calls.h"
 #include "workbench/settings/Uvrn_pub.h"
 
@@ -27,6 +36,24 @@ namespace {
 QString u(const char* utf8)
 {
     return QString::fromUtf8(utf8);
+}
+
+// The vrn_importdata export behind a function pointer, as bound at load time.
+std::string exportName(void (*importExport)(const char*))
+{
+    const std::pair<void (*)(const char*), const char*> exports[] = {
+        {&import_how, "import_how"},
+        {&import_balancesheet_163, "import_balancesheet_163"},
+        {&import_income_163, "import_income_163"},
+        {&import_cashflow_163, "import_cashflow_163"},
+        {&import_balancesheet_sina, "import_balancesheet_sina"},
+        {&import_income_sina, "import_income_sina"},
+        {&import_cashflow_sina, "import_cashflow_sina"},
+    };
+    for (const auto& [function, name] : exports)
+        if (function == importExport)
+            return name;
+    return importExport ? "an unknown function" : "a null function";
 }
 
 // One call seen through the toolbar's seams: what was called and with which texts.
@@ -60,8 +87,8 @@ protected:
                 onGuide_();
             return guideList_ ? guideList_->c_str() : nullptr;
         };
-        calls.importData = [this](const char* name, const char* dir) {
-            calls_.push_back({name, {dir}});
+        calls.importData = [this](void (*importExport)(const char*), const char* dir) {
+            calls_.push_back({exportName(importExport), {dir}});
             if (onImport_)
                 onImport_();
         };
@@ -394,6 +421,79 @@ TEST_F(ToolbarTest, ScanButtonIsHiddenAndDoesNothing)
     EXPECT_TRUE(calls_.empty());
     EXPECT_EQ(marks(), before);
     EXPECT_EQ(OptionSkin, skin);
+}
+
+// The visible buttons, left to right, with their hints and pictures.
+const struct {
+    const char* name;
+    const char* hint;
+    int picture;
+} kVisibleButtons[]
+    = {{"tb_input", "财报数据导入", 1}, {"tb_how", "财报数据录入", 0}, {"tb_stock", "企业管理", 2},
+        {"tb_guide", "向导模板分析", 3}, {"tb_model", "专项指标分析", 4}, {"tb_compare", "企业对比分析", 5},
+        {"tb_skin", "主题皮肤", 7}, {"tb_web", "关于", 8}, {"tb_exit", "关闭退出", 9}};
+
+TEST_F(ToolbarTest, ButtonsStandSideBySideAndShowWholePictures)
+{
+    addCompany("600001", "甲");
+    Tfrm_main& w = window();
+    // No button may be drawn hot.
+    QCursor::setPos(w.screen()->geometry().bottomRight());
+    QApplication::processEvents();
+    EXPECT_EQ(w.ToolBar1->mapTo(w.ClientArea(), QPoint()), QPoint(0, 0));
+    EXPECT_EQ(w.ToolBar1->height(), 56);
+    // The bar is transparent: the window's panel colour shows through it.
+    const QImage bar = w.ClientArea()->grab(w.ToolBar1->geometry()).toImage();
+    const int barWidth = static_cast<int>(std::size(kVisibleButtons)) * 70;
+    ASSERT_GT(bar.width(), barWidth + 10);
+    const QColor background = bar.pixelColor(bar.width() - 3, 28);
+    int x = 0;
+    for (const auto& b : kVisibleButtons) {
+        SCOPED_TRACE(b.name);
+        QToolButton* tb = button(b.name);
+        EXPECT_EQ(tb->geometry(), QRect(x, 0, 70, 56));
+        QImage picture;
+        ASSERT_TRUE(picture.loadFromData(
+            vrn::platform::LoadResource(QStringLiteral("TOOLBAR") + QString::number(b.picture)), "PNG"));
+        ASSERT_EQ(picture.size(), QSize(63, 50));
+        const auto inked = [&](const QColor& c) {
+            return std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                + std::abs(c.blue() - background.blue())
+                > 90;
+        };
+        // The picture over the background, centred on its button.
+        QImage composed(picture.size(), QImage::Format_RGB32);
+        composed.fill(background);
+        QPainter(&composed).drawImage(0, 0, picture);
+        const QRect expected = vrn::test::InkBox(composed, composed.rect(), inked)
+                                   .translated(x + (70 - 63) / 2, (56 - 50) / 2);
+        const QRect seen = vrn::test::InkBox(bar, QRect(x, 0, 70, 56), inked);
+        // The whole picture at its own size, centred on its button.
+        EXPECT_NEAR(seen.left(), expected.left(), 2);
+        EXPECT_NEAR(seen.top(), expected.top(), 2);
+        EXPECT_NEAR(seen.right(), expected.right(), 2);
+        EXPECT_NEAR(seen.bottom(), expected.bottom(), 2);
+        x += 70;
+    }
+    EXPECT_EQ(vrn::test::InkBox(bar, QRect(barWidth, 0, bar.width() - barWidth, 56),
+                  [&](const QColor& c) { return c != background; }),
+        QRect());
+}
+
+TEST_F(ToolbarTest, EachButtonShowsItsHint)
+{
+    addCompany("600001", "甲");
+    window();
+    for (const auto& b : kVisibleButtons) {
+        SCOPED_TRACE(b.name);
+        QToolButton* tb = button(b.name);
+        EXPECT_TRUE(tb->text().isEmpty() || tb->toolButtonStyle() == Qt::ToolButtonIconOnly);
+        const QPoint at = tb->rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, tb->mapToGlobal(at));
+        QApplication::sendEvent(tb, &help);
+        EXPECT_EQ(QToolTip::text(), u(b.hint));
+        QToolTip::hideText();
+    }
 }
 
 } // namespace

@@ -120,12 +120,6 @@ TEST(SkinSelectionColorTest, FollowsTheSkinTableAndFallsBackToSkinOne)
     EXPECT_EQ(hex(ColorToQColor(MarkedRowColor)), hex(kMarked));
 }
 
-TEST(StatementDrawingTest, HintText)
-{
-    EXPECT_EQ(u8(kStatementGridHint),
-        u8("双击表格中数据行，可以将该行数据放入图形中分析，再次双击则从图形中去除。"));
-}
-
 TEST(StatementDrawingTest, BindingSwitchesDefaultDrawingOffAndRefusesMissingFunctions)
 {
     BoundGrid g(StatementKind::Income);
@@ -337,6 +331,57 @@ TEST(StatementMarkTest, DoubleClickTwiceTogglesBackAndRebuildsEachTime)
         g.click(2, 6);
         EXPECT_EQ(hex(g.background(g.grab(), 2, 5)), hex(kWhite));
     }
+}
+
+TEST(StatementMarkTest, DoubleClickOnALabelChartsThatRow)
+{
+    for (StatementKind kind : kAllKinds) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        BoundGrid g(kind);
+        g.click(2, 5);
+        // The label's row becomes the selected one before the double-click acts on it.
+        g.doubleClick(kLabelColumn, 8);
+        EXPECT_EQ(g.grid->Row(), 8);
+        EXPECT_EQ(g.selectedRow, 8);
+        EXPECT_EQ(g.mark(8), u8("+"));
+        EXPECT_EQ(g.mark(5), QString());
+        EXPECT_EQ(g.rebuilds, 1);
+        const QImage img = g.grab();
+        EXPECT_EQ(hex(g.background(img, 2, 8)), hex(kSkin1));
+        EXPECT_EQ(hex(g.background(img, 2, 5)), hex(kWhite));
+
+        // A single press selects too; the header's label selects nothing.
+        g.click(kLabelColumn, 3);
+        EXPECT_EQ(g.selectedRow, 3);
+        g.click(kLabelColumn, 0);
+        EXPECT_EQ(g.selectedRow, 3);
+        EXPECT_EQ(g.rebuilds, 1);
+    }
+}
+
+TEST(StatementMarkTest, ALabelPressKeepsTheDatesInView)
+{
+    BoundGrid g(StatementKind::Income);
+    g.grid->SetColCount(kFirstDateColumn + 20);
+    g.grid->SetCurrentCell(kFirstDateColumn, 2);
+    g.grid->SetLeftCol(kFirstDateColumn + 10);
+    const int left = g.grid->LeftCol();
+    ASSERT_GT(left, kFirstDateColumn);
+    g.click(kLabelColumn, 9);
+    EXPECT_EQ(g.selectedRow, 9);
+    EXPECT_EQ(g.grid->LeftCol(), left);
+}
+
+TEST(StatementMarkTest, ALabelPressInEditModeKeepsTheCurrentRow)
+{
+    BoundGrid g(StatementKind::BalanceSheet);
+    g.click(2, 5);
+    g.editMode = true;
+    g.doubleClick(kLabelColumn, 8);
+    EXPECT_EQ(g.grid->Row(), 5);
+    EXPECT_EQ(g.selectedRow, 5);
+    EXPECT_EQ(g.mark(8), QString());
+    EXPECT_EQ(g.rebuilds, 0);
 }
 
 TEST(StatementMarkTest, CashflowHeadingsChangeNothingWhileTheyHoldTheirStar)
