@@ -21,6 +21,7 @@
 #include "platform/ui/chart.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/grid_cell.h"
+#include "platform/ui/rz_label.h"
 #include "platform/ui/string_grid.h"
 
 using vrn::platform::Guarded;
@@ -188,14 +189,12 @@ void Tfrm_model::buildControls()
     Panel_bottom->setFixedHeight(47);
     auto* bottom = new QHBoxLayout(Panel_bottom);
     bottom->setContentsMargins(10, 0, 10, 0);
-    RzLabel3 = label(Panel_bottom, "RzLabel3", "Vorlen");
+    RzLabel3 = new vrn::platform::TRzLabel(QStringLiteral("Vorlen"), Panel_bottom);
+    RzLabel3->setObjectName(QStringLiteral("RzLabel3"));
     QFont product = RzLabel3->font();
     product.setPixelSize(19);
     RzLabel3->setFont(product);
-    QPalette red = RzLabel3->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    RzLabel3->setPalette(red);
-    RzLabel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    RzLabel3->SetFontColor(QColor(0xFF, 0x00, 0x00));
     Button1 = new QPushButton(QStringLiteral("关闭"), Panel_bottom);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setFixedSize(78, 28);

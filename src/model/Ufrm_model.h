@@ -15,6 +15,7 @@ class QSplitter;
 namespace vrn::platform {
 class TChart;
 class TRzComboBox;
+class TRzLabel;
 class TStringGrid;
 } // namespace vrn::platform
 
@@ -59,7 +60,7 @@ public:
     QPlainTextEdit* RzMemo1 = nullptr;
     vrn::platform::TStringGrid* sg_data = nullptr;
     QWidget* Panel_bottom = nullptr;
-    QLabel* RzLabel3 = nullptr;
+    vrn::platform::TRzLabel* RzLabel3 = nullptr;
     QPushButton* Button1 = nullptr;
 
     // Fields.

@@ -19,6 +19,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/string_grid.h"
 #include "support/program_folder.h"
+#include "support/raised_text.h"
 
 using vrn::platform::SqlValue;
 using vrn::statements::StatementKind;
@@ -259,6 +260,15 @@ TEST_F(ModelWindowTest, PanesKeepTheirSizesAndTheChartHasNoEmptyLegendBand)
     // lists no entry, so it keeps no band.
     EXPECT_EQ(w.Chart1->height() + 3 + w.Panel_data->height() + w.sg_data->height(), w.Splitter2->height());
     EXPECT_GT(w.Chart1->QtChart()->plotArea().right(), w.Chart1->width() - 40);
+}
+
+TEST_F(ModelWindowTest, TheProductLabelHasRaisedRedText)
+{
+    Tfrm_model& w = openShown();
+    EXPECT_EQ(w.RzLabel3->text(), q("Vorlen"));
+    EXPECT_EQ(w.RzLabel3->font().pixelSize(), 19);
+    EXPECT_TRUE(vrn::test::ShowsRaisedText(
+        w.Panel_bottom->grab().toImage(), w.RzLabel3->geometry(), QColor(0xFF, 0x00, 0x00)));
 }
 
 TEST_F(ModelWindowTest, SelectCellRemembersTheRowWithinTheList)

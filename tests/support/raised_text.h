@@ -23,10 +23,13 @@ inline testing::AssertionResult ShowsRaisedText(const QImage& img, const QRect& 
     if (ink.isEmpty() || light.isEmpty() || shadow.isEmpty())
         return testing::AssertionFailure() << "text, highlight or shadow missing (" << !ink.isEmpty() << ", "
                                            << !light.isEmpty() << ", " << !shadow.isEmpty() << ")";
-    if (light.top() >= ink.top() || light.left() >= ink.left())
-        return testing::AssertionFailure() << "the highlight does not stand up and left of the text";
-    if (shadow.bottom() <= ink.bottom() || shadow.right() <= ink.right())
-        return testing::AssertionFailure() << "the shadow does not fall down and right of the text";
+    // The relief follows the glyphs a pixel or two away; a raised frame around the label
+    // would also be light up left and dark down right, but far from the text.
+    const auto hugs = [](int by) { return by >= 1 && by <= 2; };
+    if (!hugs(ink.top() - light.top()) || !hugs(ink.left() - light.left()))
+        return testing::AssertionFailure() << "the highlight does not stand just up and left of the text";
+    if (!hugs(shadow.bottom() - ink.bottom()) || !hugs(shadow.right() - ink.right()))
+        return testing::AssertionFailure() << "the shadow does not fall just down and right of the text";
     return testing::AssertionSuccess();
 }
 
