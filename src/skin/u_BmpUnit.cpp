@@ -14,7 +14,8 @@ using vrn::platform::TRect;
 
 namespace {
 
-// The sums are 32-bit in the original, so larger pictures have no defined average.
+// The channel sums are 32-bit signed integers, which bounds a skin picture to
+// (2^31 - 1) / 255 pixels: a larger one is refused rather than given an overflowed average.
 constexpr std::int64_t kMaxSkinPixels = 8'421'504;
 
 // p / q rounded to the nearest integer, an exact half to the even neighbour (p >= 0, q > 0).

@@ -17,7 +17,7 @@ using Response = TestHttpServer::Response;
 
 namespace {
 
-TEST(TIdHTTP, GetsTheWholeBodyWithTheOriginalsHeaders)
+TEST(TIdHTTP, GetsTheWholeBodyWithTheUpdateServersHeaders)
 {
     TestHttpServer server;
     const QByteArray body("binary\0body\r\n\xff", 14);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "support/file_bytes.h"
 #include "test_key.h"
 
 using vrn::platform::MatchesSha256;
@@ -15,19 +16,10 @@ using vrn::platform::PathInsideFolder;
 using vrn::platform::ReplaceFileContents;
 using vrn::platform::Sha256Hex;
 using vrn::platform::VerifyEd25519Signature;
+using vrn::test::ReadAll;
+using vrn::test::WriteAll;
 
 namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::string& path, const std::string& data)
-{
-    std::ofstream(path, std::ios::binary) << data;
-}
 
 TEST(Sha256, KnownVectors)
 {

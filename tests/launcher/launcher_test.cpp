@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,9 @@
 #include "platform/net/integrity.h"
 #include "platform/sys/process_start.h"
 #include "platform/sys/program_folder.h"
+#include "platform/text/text.h"
 #include "platform/ui/application.h"
+#include "support/file_bytes.h"
 #include "support/program_folder.h"
 #include "test_http_server.h"
 #include "test_key.h"
@@ -22,22 +25,13 @@
 using vrn::platform::IDNO;
 using vrn::platform::IDYES;
 using vrn::platform::ProcessStartRequest;
+using vrn::test::ReadAll;
 using vrn::test::TestHttpServer;
 using vrn::test::WaitUntil;
+using vrn::test::WriteAll;
 using Response = TestHttpServer::Response;
 
 namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::string& path, const std::string& data)
-{
-    std::ofstream(path, std::ios::binary) << data;
-}
 
 class Launcher : public ::testing::Test {
 protected:
@@ -514,6 +508,49 @@ TEST_P(LauncherClosedDuringADownload, EndsAtOnce)
 
 INSTANTIATE_TEST_SUITE_P(Cases, LauncherClosedDuringADownload, ::testing::Values(false, true),
     [](const auto& info) { return std::string(info.param ? "WaitWindow" : "Splash"); });
+
+TEST_F(Launcher, AReleaseSignedWithTheSigningScriptIsInstalledExceptAFileChangedAfterwards)
+{
+    // The maintainer's side: the new files and the description, signed by tools/sign_update.
+    QTemporaryDir release;
+    ASSERT_TRUE(release.isValid());
+    const std::string releaseFolder = release.path().toStdString() + "/";
+    std::filesystem::create_directory(releaseFolder + "sub");
+    WriteAll(releaseFolder + "vrn_main", "new main");
+    WriteAll(releaseFolder + "sub/data.txt", "new data");
+    WriteAll(releaseFolder + "extra.txt", "as signed");
+    WriteAll(releaseFolder + "vrn.rar",
+        vrn::platform::Utf8ToGbk(Interface() + "[ad]\r\n1=新版本已发布\r\n[update]\r\nupdateurl="
+            + server.Url("/files/") + "\r\nlastver=2.0\r\nfilecount=3\r\nfile1=vrn_main\r\n"
+            + "file2=sub\\data.txt\r\nfile3=extra.txt\r\n"));
+    std::string errors;
+    ASSERT_EQ(vrn::test::RunSignUpdate(key, releaseFolder + "vrn.rar", releaseFolder, &errors), 0) << errors;
+
+    // The server's side; one file differs from what was signed.
+    const std::string description = ReadAll(releaseFolder + "vrn.rar");
+    server.Route("/download/vrn.rar", Response{.body = QByteArray::fromStdString(description)});
+    server.Route("/download/vrn.rar.sig",
+        Response{.body = QByteArray::fromStdString(ReadAll(releaseFolder + "vrn.rar.sig"))});
+    server.Route("/files/vrn_main", Response{.body = "new main"});
+    server.Route("/files/sub/data.txt", Response{.body = "new data"});
+    server.Route("/files/extra.txt", Response{.body = "changed after signing"});
+
+    std::filesystem::create_directory(folder.File("sub"));
+    WriteAll(folder.File("vrn_main"), "old main");
+    WriteAll(folder.File("extra.txt"), "old extra");
+    boxes.answer = IDYES;
+    WriteSettings("");
+    Create();
+    WaitForDescription();
+    EXPECT_EQ(ReadAll(folder.File("vrn.ini")), description);
+    RunToStart();
+    EXPECT_EQ(FileRequests(),
+        (std::vector<std::string>{"/files/vrn_main", "/files/sub/data.txt", "/files/extra.txt"}));
+    EXPECT_EQ(ReadAll(folder.File("vrn_main")), "new main");
+    EXPECT_EQ(ReadAll(folder.File("sub/data.txt")), "new data");
+    EXPECT_EQ(ReadAll(folder.File("extra.txt")), "old extra");
+    ExpectWorkbenchStarted();
+}
 
 TEST_F(Launcher, AFileCountThatIsNoWholeNumberStillStartsTheWorkbench)
 {

@@ -1,5 +1,8 @@
 #include "test_key.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -20,10 +23,13 @@ TestKey::~TestKey()
 }
 
 namespace {
-std::string PemOf(EVP_PKEY* key)
+std::string PemOf(EVP_PKEY* key, bool privatePart = false)
 {
     BIO* bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_PUBKEY(bio, key);
+    if (privatePart)
+        PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
+    else
+        PEM_write_bio_PUBKEY(bio, key);
     char* data = nullptr;
     const long n = BIO_get_mem_data(bio, &data);
     std::string pem(data, static_cast<std::size_t>(n));
@@ -35,6 +41,34 @@ std::string PemOf(EVP_PKEY* key)
 std::string TestKey::PublicPem() const
 {
     return PemOf(key_);
+}
+
+std::string TestKey::PrivatePem() const
+{
+    return PemOf(key_, true);
+}
+
+int RunSignUpdate(
+    const TestKey& key, const std::string& description, const std::string& folder, std::string* errors)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw std::runtime_error("no temporary folder");
+    const QString keyFile = dir.filePath(QStringLiteral("release.key"));
+    {
+        QFile out(keyFile);
+        if (!out.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write the key file");
+        out.write(QByteArray::fromStdString(key.PrivatePem()));
+    }
+    QProcess process;
+    process.start(QString::fromUtf8(VRN_SIGN_UPDATE),
+        {keyFile, QString::fromStdString(description), QString::fromStdString(folder)});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        throw std::runtime_error("tools/sign_update did not end");
+    if (errors)
+        *errors = process.readAllStandardError().toStdString();
+    return process.exitCode();
 }
 
 std::string X25519PublicPem()

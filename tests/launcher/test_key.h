@@ -20,11 +20,17 @@ public:
     TestKey& operator=(const TestKey&) = delete;
 
     std::string PublicPem() const;
+    std::string PrivatePem() const; // PKCS#8, unencrypted
     std::string Sign(std::string_view data) const; // 64 raw bytes
 
 private:
     EVP_PKEY* key_ = nullptr;
 };
+
+// Runs tools/sign_update with the key on the description and the program folder; its exit
+// code, and what it printed to standard error in `errors` when given.
+int RunSignUpdate(const TestKey& key, const std::string& description, const std::string& folder,
+    std::string* errors = nullptr);
 
 // The public key of a fresh X25519 pair: valid PEM, but no signing key.
 std::string X25519PublicPem();

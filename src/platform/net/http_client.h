@@ -41,8 +41,9 @@ public:
     int IdleTimeOutMs = 20;
 };
 
-// HTTP 1.1 GET client. Sends "text/html, */*" as accept value and the original's user
-// agent, follows no redirect, keeps the cookies that servers set for the object's
+// HTTP 1.1 GET client. Sends "text/html, */*" as accept value and the user agent
+// "Mozilla/3.0 (compatible; Indy Library)", which the update servers in service answer
+// to, follows no redirect, keeps the cookies that servers set for the object's
 // lifetime, uses no proxy and no credentials. Only http:// and https:// addresses work.
 // One object is used by one thread at a time.
 class TIdHTTP {
