@@ -1,7 +1,9 @@
 #include "skin/myform.h"
 
 #include "platform/ui/application.h"
+#include "platform/ui/window_system.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -327,6 +329,10 @@ void TformObject::setVisible(bool visible)
 
 void TformObject::ApplyMaximizedGeometry()
 {
+    // A window manager maximises the window itself, and takes a program's resizing of a
+    // maximised window for the end of the maximised state.
+    if (vrn::platform::WindowManagerRunning())
+        return;
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!s)
         return;
@@ -441,12 +447,14 @@ void TformObject::MsgNCLButtonDown(int hitCode, const QPoint& globalPos)
         DrawCaptionAndBorders();
         return;
     case HTCAPTION:
-        // A maximised window cannot be dragged.
-        if (Maximized())
-            return;
-        if (windowHandle() && windowHandle()->startSystemMove())
-            return;
-        break;
+        // A maximised window cannot be dragged. The move begins once the mouse moves: a move
+        // handed to the window system at the press would swallow a double-click's second press.
+        if (!Maximized()) {
+            captionPressed_ = true;
+            dragStartGlobal_ = globalPos;
+            dragStartGeometry_ = geometry();
+        }
+        return;
     case HTLEFT:
     case HTRIGHT:
     case HTTOP:
@@ -552,6 +560,19 @@ void TformObject::mouseMoveEvent(QMouseEvent* event)
 {
     Guarded([&] {
         const QPoint global = event->globalPosition().toPoint();
+        if (captionPressed_) {
+            if (!(event->buttons() & Qt::LeftButton)) {
+                captionPressed_ = false;
+            } else if ((global - dragStartGlobal_).manhattanLength() >= QApplication::startDragDistance()) {
+                captionPressed_ = false;
+                if (windowHandle() && windowHandle()->startSystemMove())
+                    return;
+                // The window system would not take it over: follow the mouse ourselves.
+                dragZone_ = HTCAPTION;
+            } else {
+                return;
+            }
+        }
         if (dragZone_ != HTNOWHERE) {
             if (event->buttons() & Qt::LeftButton)
                 DragTo(global);
@@ -576,6 +597,7 @@ void TformObject::mouseReleaseEvent(QMouseEvent* event)
         const QPoint global = event->globalPosition().toPoint();
         // The last move has placed the window already.
         dragZone_ = HTNOWHERE;
+        captionPressed_ = false;
         ReleaseCaptionButton(mapFromGlobal(global));
     });
 }

@@ -176,6 +176,8 @@ private:
     bool MaxPressed = false;
     bool ClosePressed = false;
 
+    // A press on the caption that has not become a move yet.
+    bool captionPressed_ = false;
     // Manual move or resize where the window system does not take it over.
     int dragZone_ = HTNOWHERE;
     QPoint dragStartGlobal_;
