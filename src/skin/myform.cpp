@@ -72,10 +72,20 @@ TformObject::TformObject(QWidget* parent)
     setMinimumSize(MinTrackWidth, MinTrackHeight);
 
     resize(518 + 2 * BorderWidth, 324 + CaptionHeight + BorderWidth);
+    KeepCentred();
+}
+
+void TformObject::KeepCentred()
+{
+    // Centred on the desktop at the size the window has when it is first shown or maximised,
+    // unless the program has placed it elsewhere meanwhile.
+    if (isVisible() || (centredAt_ && pos() != *centredAt_))
+        return;
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect desk = s->availableGeometry();
         move(desk.center() - rect().center());
     }
+    centredAt_ = pos();
 }
 
 TformObject::~TformObject()
@@ -319,6 +329,8 @@ void TformObject::ShowModal()
 
 void TformObject::setVisible(bool visible)
 {
+    if (visible)
+        KeepCentred();
     QWidget::setVisible(visible);
     // Showing hands the native window the widget's own, normal geometry, so a window maximised
     // before it was first shown takes its place only now; without a window manager nobody
@@ -354,6 +366,7 @@ void TformObject::SysCommand(int command)
     case SC_MAXIMIZE: {
         // From the normal state the current place is the one to restore: a window that has
         // not been shown yet has had no move or resize events to record it.
+        KeepCentred();
         const QRect normal
             = windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)
             ? normalGeometry_

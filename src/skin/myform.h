@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class QEventLoop;
 class QTimer;
@@ -146,6 +147,7 @@ private:
     QImage ComposeCaption() const;
     void UpdateWindowMask();
     void ApplyMaximizedGeometry();
+    void KeepCentred();
     bool Maximized() const;
 
     void MsgNCMouseMove(const QPoint& p);
@@ -184,4 +186,6 @@ private:
     QRect dragStartGeometry_;
 
     QRect normalGeometry_;
+    // Where the window was last centred while hidden.
+    std::optional<QPoint> centredAt_;
 };

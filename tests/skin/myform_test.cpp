@@ -541,6 +541,30 @@ TEST_F(MyFormOnX11Test, ADoubleClickOnTheCaptionMaximisesAndRestores)
     });
 }
 
+// A window that gets its size after its creation, as a derived window does, is centred at
+// that size; restoring after a maximised start gives that place back.
+TEST_F(MyFormTest, AWindowSizedBeforeItsFirstShowIsCentredAtThatSize)
+{
+    const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect centred(desk.center() - QRect(0, 0, 700, 500).center(), QSize(700, 500));
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised start" : "normal start");
+        TformObject w;
+        w.FormCreate();
+        w.resize(700, 500);
+        if (maximised)
+            w.SysCommand(SC_MAXIMIZE);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        if (maximised) {
+            ExpectMaximisedGeometry(w);
+            w.SysCommand(SC_RESTORE);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.geometry() == centred; }, 2000))
+            << ::testing::PrintToString(w.geometry());
+    }
+}
+
 TEST_F(MyFormTest, FirstShowRunsTheCreationWhenNobodyDid)
 {
     UseSkin("2");
