@@ -1,7 +1,7 @@
 // The main window's company list and a company choice on the full-market database, against
 // the fastest bare SQLite work for the same rows.
 #include <QCoreApplication>
-#include <QDir>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -40,7 +40,10 @@ Tfrm_main& Window()
     static Tfrm_main* window = [] {
         const std::string& folder = vrn::bench::MarketFolder();
         vrn::platform::SetExecutablePathForTesting(folder + "vrn_main");
-        qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toUtf8());
+        // A lock folder of its own, so that a workbench running on this machine does not
+        // keep the benchmark out.
+        static QTemporaryDir lockFolder;
+        qputenv("XDG_RUNTIME_DIR", lockFolder.path().toUtf8());
         return new Tfrm_main;
     }();
     return *window;

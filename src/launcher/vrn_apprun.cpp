@@ -28,6 +28,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Vorlen"));
     QApplication::setWindowIcon(ProgramIcon());
     vrn::platform::SetApplicationTitle(QStringLiteral("Vorlen"));
+    vrn::platform::InstallStandardTexts();
     // The splash is the main window; the hidden wait window must not keep the program alive.
     Form1 = new TForm1;
     Frm_message = new TFrm_message;

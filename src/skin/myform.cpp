@@ -1,7 +1,9 @@
 #include "skin/myform.h"
 
 #include "platform/ui/application.h"
+#include "platform/ui/window_system.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -70,10 +72,20 @@ TformObject::TformObject(QWidget* parent)
     setMinimumSize(MinTrackWidth, MinTrackHeight);
 
     resize(518 + 2 * BorderWidth, 324 + CaptionHeight + BorderWidth);
+    KeepCentred();
+}
+
+void TformObject::KeepCentred()
+{
+    // Centred on the desktop at the size the window has when it is first shown or maximised,
+    // unless the program has placed it elsewhere meanwhile.
+    if (isVisible() || (centredAt_ && pos() != *centredAt_))
+        return;
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect desk = s->availableGeometry();
         move(desk.center() - rect().center());
     }
+    centredAt_ = pos();
 }
 
 TformObject::~TformObject()
@@ -317,6 +329,8 @@ void TformObject::ShowModal()
 
 void TformObject::setVisible(bool visible)
 {
+    if (visible)
+        KeepCentred();
     QWidget::setVisible(visible);
     // Showing hands the native window the widget's own, normal geometry, so a window maximised
     // before it was first shown takes its place only now; without a window manager nobody
@@ -327,6 +341,10 @@ void TformObject::setVisible(bool visible)
 
 void TformObject::ApplyMaximizedGeometry()
 {
+    // A window manager maximises the window itself, and takes a program's resizing of a
+    // maximised window for the end of the maximised state.
+    if (vrn::platform::WindowManagerRunning())
+        return;
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!s)
         return;
@@ -348,6 +366,7 @@ void TformObject::SysCommand(int command)
     case SC_MAXIMIZE: {
         // From the normal state the current place is the one to restore: a window that has
         // not been shown yet has had no move or resize events to record it.
+        KeepCentred();
         const QRect normal
             = windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)
             ? normalGeometry_
@@ -441,12 +460,14 @@ void TformObject::MsgNCLButtonDown(int hitCode, const QPoint& globalPos)
         DrawCaptionAndBorders();
         return;
     case HTCAPTION:
-        // A maximised window cannot be dragged.
-        if (Maximized())
-            return;
-        if (windowHandle() && windowHandle()->startSystemMove())
-            return;
-        break;
+        // A maximised window cannot be dragged. The move begins once the mouse moves: a move
+        // handed to the window system at the press would swallow a double-click's second press.
+        if (!Maximized()) {
+            captionPressed_ = true;
+            dragStartGlobal_ = globalPos;
+            dragStartGeometry_ = geometry();
+        }
+        return;
     case HTLEFT:
     case HTRIGHT:
     case HTTOP:
@@ -552,6 +573,19 @@ void TformObject::mouseMoveEvent(QMouseEvent* event)
 {
     Guarded([&] {
         const QPoint global = event->globalPosition().toPoint();
+        if (captionPressed_) {
+            if (!(event->buttons() & Qt::LeftButton)) {
+                captionPressed_ = false;
+            } else if ((global - dragStartGlobal_).manhattanLength() >= QApplication::startDragDistance()) {
+                captionPressed_ = false;
+                if (windowHandle() && windowHandle()->startSystemMove())
+                    return;
+                // The window system would not take it over: follow the mouse ourselves.
+                dragZone_ = HTCAPTION;
+            } else {
+                return;
+            }
+        }
         if (dragZone_ != HTNOWHERE) {
             if (event->buttons() & Qt::LeftButton)
                 DragTo(global);
@@ -576,6 +610,7 @@ void TformObject::mouseReleaseEvent(QMouseEvent* event)
         const QPoint global = event->globalPosition().toPoint();
         // The last move has placed the window already.
         dragZone_ = HTNOWHERE;
+        captionPressed_ = false;
         ReleaseCaptionButton(mapFromGlobal(global));
     });
 }

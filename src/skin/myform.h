@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class QEventLoop;
 class QTimer;
@@ -146,6 +147,7 @@ private:
     QImage ComposeCaption() const;
     void UpdateWindowMask();
     void ApplyMaximizedGeometry();
+    void KeepCentred();
     bool Maximized() const;
 
     void MsgNCMouseMove(const QPoint& p);
@@ -176,10 +178,14 @@ private:
     bool MaxPressed = false;
     bool ClosePressed = false;
 
+    // A press on the caption that has not become a move yet.
+    bool captionPressed_ = false;
     // Manual move or resize where the window system does not take it over.
     int dragZone_ = HTNOWHERE;
     QPoint dragStartGlobal_;
     QRect dragStartGeometry_;
 
     QRect normalGeometry_;
+    // Where the window was last centred while hidden.
+    std::optional<QPoint> centredAt_;
 };

@@ -43,7 +43,7 @@ public:
     MenuWindow(TMenuObject& menu, QWidget* owner)
         : QWidget(owner,
             Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
-        , menu_(menu)
+        , menu_(&menu)
     {
         setAttribute(Qt::WA_ShowWithoutActivating);
         // Painting covers the whole window from the buffer: no erasing, no flicker.
@@ -55,26 +55,119 @@ public:
         setWindowTitle(QStringLiteral("FrmMenu"));
     }
 
+    // The menu has ended; the hidden window may outlive it for a while (ReleaseHandOn).
+    void Detach() { menu_ = nullptr; }
+
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override { return menu_.RouteEvent(watched, event); }
-    void paintEvent(QPaintEvent*) override { menu_.PaintItems(*this); }
-    void keyPressEvent(QKeyEvent* e) override { menu_.MenuKeyDown(e->key()); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return menu_ && menu_->RouteEvent(watched, event);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (menu_)
+            menu_->PaintItems(*this);
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (menu_)
+            menu_->MenuKeyDown(e->key());
+    }
     void mouseMoveEvent(QMouseEvent* e) override
     {
-        menu_.MenuMouseMove(e->position().toPoint(), e->globalPosition().toPoint());
+        if (menu_)
+            menu_->MenuMouseMove(e->position().toPoint(), e->globalPosition().toPoint());
     }
     void mousePressEvent(QMouseEvent* e) override
     {
-        if (e->button() == Qt::LeftButton || e->button() == Qt::RightButton)
-            menu_.MenuMousePress();
+        if (menu_ && (e->button() == Qt::LeftButton || e->button() == Qt::RightButton))
+            menu_->MenuMousePress();
     }
     // The window takes no double-clicks: the second press of one is a press like the first.
     void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
-    void leaveEvent(QEvent*) override { menu_.MenuMouseLeave(); }
+    void leaveEvent(QEvent*) override
+    {
+        if (menu_)
+            menu_->MenuMouseLeave();
+    }
 
 private:
-    TMenuObject& menu_;
+    TMenuObject* menu_;
 };
+
+namespace {
+
+// Hands a mouse event to `window` at the same screen point, as the window system hands one
+// over: the window picks the control, and a press makes the window hold the mouse for that
+// control until its release. Handed over once the menu has gone. The event is made only
+// then: an event shares its point with the pointing device until it is delivered, and later
+// input would move it.
+void HandOn(QWindow* window, const QMouseEvent& e)
+{
+    const QEvent::Type type = e.type();
+    const QPointF global = e.globalPosition();
+    const Qt::MouseButton button = e.button();
+    const Qt::MouseButtons buttons = e.buttons();
+    const Qt::KeyboardModifiers modifiers = e.modifiers();
+    const QPointingDevice* device = e.pointingDevice();
+    QMetaObject::invokeMethod(
+        window,
+        [window, type, global, button, buttons, modifiers, device] {
+            QMouseEvent handed(
+                type, window->mapFromGlobal(global), global, button, buttons, modifiers, device);
+            QCoreApplication::sendEvent(window, &handed);
+        },
+        Qt::QueuedConnection);
+}
+
+// The release of a click that closed the menu from outside may still come to the menu's
+// window, which held the mouse when the click began; a quick click's release always does.
+// This keeps the hidden window until the release comes and hands it on to the window that
+// got the press, so that its control does not stay pressed and holding the mouse.
+class ReleaseHandOn : public QObject {
+public:
+    ReleaseHandOn(QWidget* menuWindow, QWindow* target)
+        : QObject(target)
+        , menuWindow_(menuWindow)
+        , target_(target)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ReleaseHandOn() override { delete menuWindow_.data(); }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        const bool toMenu
+            = menuWindow_ && (receiver == menuWindow_ || receiver == menuWindow_->windowHandle());
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            if (done_)
+                return false;
+            done_ = true;
+            qApp->removeEventFilter(this);
+            deleteLater();
+            if (!toMenu)
+                return false; // the release went where the press went
+            if (target_)
+                HandOn(target_, *static_cast<QMouseEvent*>(event));
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            return toMenu;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QPointer<QWidget> menuWindow_;
+    QPointer<QWindow> target_;
+    bool done_ = false;
+};
+
+} // namespace
 
 TMenuObject::TMenuObject(QWidget* ownerWnd, int left, int top, int width, int itemHeight, const QColor& color,
     const QColor& hotColor)
@@ -285,15 +378,19 @@ void TMenuObject::MenuMouseLeave()
     }
 }
 
-void TMenuObject::PassOnPress(QWidget* target, const QMouseEvent& press)
+void TMenuObject::PassOnPress(const QMouseEvent& press)
 {
-    if (!target)
+    QWidget* under = QApplication::widgetAt(press.globalPosition().toPoint());
+    QWindow* window = under ? under->window()->windowHandle() : nullptr;
+    if (!window)
         return;
-    const QPointF global = press.globalPosition();
-    // Posted, so that the press is handled once the menu has gone.
-    QCoreApplication::postEvent(target,
-        new QMouseEvent(press.type(), target->mapFromGlobal(global), global, press.button(), press.buttons(),
-            press.modifiers(), press.pointingDevice()));
+    HandOn(window, press);
+    // The menu's window waits for the click's release, if that comes to it.
+    if (MenuWnd_) {
+        static_cast<MenuWindow*>(MenuWnd_.data())->Detach();
+        new ReleaseHandOn(MenuWnd_, window);
+        MenuWnd_ = nullptr;
+    }
 }
 
 bool TMenuObject::RouteEvent(QObject* receiver, QEvent* event)
@@ -326,8 +423,7 @@ bool TMenuObject::RouteEvent(QObject* receiver, QEvent* event)
             return false;
         // Outside the menu: the menu closes and what was pressed gets the press once.
         CloseMenuWindow();
-        QWidget* target = toMenu ? QApplication::widgetAt(press->globalPosition().toPoint()) : widget;
-        PassOnPress(target, *press);
+        PassOnPress(*press);
         EndLoop(-1);
         return true;
     }

@@ -67,7 +67,7 @@ private:
 
     // The routing of every event of the program while the menu is open; true swallows it.
     bool RouteEvent(QObject* receiver, QEvent* event);
-    void PassOnPress(QWidget* target, const QMouseEvent& press);
+    void PassOnPress(const QMouseEvent& press);
     void EndLoop(int result);
 
     QPointer<QWidget> OwnerWnd_;

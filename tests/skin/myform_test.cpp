@@ -1,4 +1,5 @@
 #include "skin/myform.h"
+#include "support/x11_input.h"
 
 #include "platform/gfx/png_image.h"
 #include "platform/sys/program_folder.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QWindow>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -461,6 +463,105 @@ TEST_F(MyFormTest, MaximisedBeforeTheFirstShowFillsTheWorkAreaOnceShown)
         QCoreApplication::processEvents();
         EXPECT_FALSE(w.isMaximized());
         EXPECT_EQ(w.geometry(), normal);
+    }
+}
+
+// On a real display, once without and once under a window manager (openbox), which takes
+// over placing, maximising and moving the window. Under the offscreen platform there is no
+// window system to take anything over, so these mean nothing there.
+class MyFormOnX11Test : public MyFormTest {
+protected:
+    void SetUp() override
+    {
+        if (!vrn::test::OnX11())
+            GTEST_SKIP() << "needs a real X display (xcb)";
+        MyFormTest::SetUp();
+    }
+
+    static QRect WorkArea(const TformObject& w)
+    {
+        const QRect a = (w.screen() ? w.screen() : QGuiApplication::primaryScreen())->availableGeometry();
+        return QRect(0, 0, a.x() + a.width(), a.y() + a.height());
+    }
+
+    // Runs `check` once on the bare display and once under openbox.
+    static void WithAndWithoutWindowManager(const std::function<void()>& check)
+    {
+        {
+            SCOPED_TRACE("without a window manager");
+            check();
+        }
+        SCOPED_TRACE("under openbox");
+        vrn::test::WindowManager openbox;
+        ASSERT_TRUE(openbox.Running()) << openbox.Error().toStdString();
+        check();
+    }
+};
+
+TEST_F(MyFormOnX11Test, AfterTheMaximisedStartRestoreGivesTheNormalPlace)
+{
+    WithAndWithoutWindowManager([] {
+        TformObject w;
+        w.FormCreate();
+        w.setGeometry(70, 45, 420, 300);
+        const QRect normal = w.geometry();
+        w.SysCommand(SC_MAXIMIZE);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.geometry() == WorkArea(w); }, 3000))
+            << ::testing::PrintToString(w.geometry());
+        QTest::qWait(200); // whatever the window system still sends about the maximised start
+
+        w.SysCommand(SC_RESTORE);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.geometry().size() == normal.size(); }, 3000))
+            << ::testing::PrintToString(w.geometry());
+        EXPECT_FALSE(w.isMaximized());
+        EXPECT_EQ(w.geometry().size(), normal.size());
+    });
+}
+
+TEST_F(MyFormOnX11Test, ADoubleClickOnTheCaptionMaximisesAndRestores)
+{
+    WithAndWithoutWindowManager([] {
+        TformObject w;
+        w.FormCreate();
+        w.setGeometry(70, 45, 420, 300);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QTest::qWait(200);
+        const QSize normal = w.size();
+        ASSERT_TRUE(vrn::test::XDoubleClick(w.mapToGlobal(QPoint(150, 30))));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.isMaximized() && w.geometry() == WorkArea(w); }, 3000))
+            << ::testing::PrintToString(w.geometry());
+        QTest::qWait(200);
+        ASSERT_TRUE(vrn::test::XDoubleClick(w.mapToGlobal(QPoint(150, 30))));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isMaximized() && w.size() == normal; }, 3000))
+            << ::testing::PrintToString(w.geometry());
+    });
+}
+
+// A window that gets its size after its creation, as a derived window does, is centred at
+// that size; restoring after a maximised start gives that place back.
+TEST_F(MyFormTest, AWindowSizedBeforeItsFirstShowIsCentredAtThatSize)
+{
+    const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect centred(desk.center() - QRect(0, 0, 700, 500).center(), QSize(700, 500));
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised start" : "normal start");
+        TformObject w;
+        w.FormCreate();
+        w.resize(700, 500);
+        if (maximised)
+            w.SysCommand(SC_MAXIMIZE);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        if (maximised) {
+            ExpectMaximisedGeometry(w);
+            w.SysCommand(SC_RESTORE);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.geometry() == centred; }, 2000))
+            << ::testing::PrintToString(w.geometry());
     }
 }
 

@@ -1,10 +1,13 @@
+#include "skin/myform.h"
 #include "skin/mymenu.h"
+#include "support/x11_input.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -34,6 +37,8 @@ protected:
         layout->addWidget(button_);
         owner_->setGeometry(100, 100, 400, 300);
         owner_->show();
+        // Without a window manager nobody activates a new window but the program itself.
+        owner_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(owner_.get()));
         edit_->setFocus();
         QObject::connect(button_, &QPushButton::pressed, [this] { ++buttonPresses_; });
@@ -338,6 +343,63 @@ TEST_F(MenuTest, ActivatingAnotherWindowEndsTheMenu)
         other.activateWindow();
     });
     EXPECT_EQ(result, -1);
+}
+
+// Real clicks through the X server: there the press that closes the menu arrives at the
+// menu's grab, and its release follows from the window system, not from the program. Under
+// the offscreen platform nothing routes input but the program, so these mean nothing there.
+class MenuOnX11Test : public MenuTest {
+protected:
+    void SetUp() override
+    {
+        if (!vrn::test::OnX11())
+            GTEST_SKIP() << "needs the X server's own input routing (xcb)";
+        MenuTest::SetUp();
+    }
+
+    // Opens the menu and clicks at `global` from inside its loop, the press and the release
+    // almost together.
+    int ClickWhileOpen(TMenuObject& menu, const QPoint& global)
+    {
+        return Run(menu, [&](QWidget* popup) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(popup));
+            EXPECT_TRUE(vrn::test::XMoveTo(popup->mapToGlobal(ItemCentre(0))));
+            QTest::qWait(50);
+            EXPECT_TRUE(vrn::test::XClick(global));
+        });
+    }
+};
+
+TEST_F(MenuOnX11Test, AClickOnAControlOfTheOwnerClosesTheMenuAndClicksTheControl)
+{
+    auto menu = Menu({QStringLiteral("甲"), QStringLiteral("乙")});
+    const int result = ClickWhileOpen(*menu, button_->mapToGlobal(button_->rect().center()));
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return buttonClicks_ == 1; }, 3000));
+    EXPECT_EQ(buttonPresses_, 1);
+    EXPECT_FALSE(button_->isDown());
+}
+
+TEST_F(MenuOnX11Test, AQuickClickOnTheOwnersCaptionButtonActsAndLeavesNoGrab)
+{
+    TformObject form;
+    form.FormCreate();
+    form.setGeometry(100, 100, 500, 300);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QSignalSpy commands(&form, &TformObject::SystemCommand);
+    TMenuObject menu(&form, 150, 200, kWidth, kItemHeight, kColor, kHotColor);
+    menu.AddItem(QStringLiteral("甲"));
+    const vrn::platform::TRect max = form.GetMaxButtonRect();
+    const QPoint onMax = form.mapToGlobal(QPoint((max.Left + max.Right) / 2, (max.Top + max.Bottom) / 2 + 2));
+    const int result = ClickWhileOpen(menu, onMax);
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return commands.count() == 1; }, 3000));
+    ASSERT_EQ(commands.count(), 1);
+    EXPECT_EQ(commands[0][0].toInt(), SC_MAXIMIZE);
+    EXPECT_FALSE(form.ButtonState().MaxPressed);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
 TEST_F(MenuTest, NoWindowNoMenu)

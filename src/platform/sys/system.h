@@ -5,10 +5,23 @@
 
 namespace vrn::platform {
 
-// Takes the per-user lock named after the product ($XDG_RUNTIME_DIR or the temporary
-// folder). True when this is the only holder; the lock is kept until the process ends and
-// the kernel drops it even after a crash.
-bool AcquireSingleInstanceLock(const std::string& name);
+enum class InstanceLockState {
+    Acquired, // this process is the only holder
+    HeldElsewhere, // another process holds it
+    Failed, // the lock file cannot be made or opened (error says why)
+};
+
+struct InstanceLock {
+    InstanceLockState state = InstanceLockState::Failed;
+    std::string error;
+};
+
+// Takes the per-user lock named after the product: in $XDG_RUNTIME_DIR, else in a private
+// folder "vorlen-<uid>" of the temporary folder ($TMPDIR or /tmp) that is made with mode 0700
+// and used only while it is a real folder of this user that nobody else may enter. No
+// symbolic link is followed. The lock is kept until the process ends, and the kernel drops it
+// even after a crash.
+InstanceLock AcquireSingleInstanceLock(const std::string& name);
 
 // The program's command-line argument i (0 is the program), empty when missing.
 std::string ParamStr(int index);

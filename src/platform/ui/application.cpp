@@ -3,10 +3,9 @@
 #include "platform/ui/message_box.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QMetaObject>
-
-#include <QCoreApplication>
-#include <QMetaObject>
+#include <QTranslator>
 
 namespace vrn::platform {
 
@@ -21,7 +20,44 @@ std::function<void()>& terminateHook()
     static std::function<void()> h;
     return h;
 }
+
+// The buttons of the message boxes when Qt's own Chinese texts are not installed.
+class StandardButtonTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
+        int n = -1) const override
+    {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        if (qstrcmp(context, "QPlatformTheme") != 0)
+            return {};
+        static const struct {
+            const char* source;
+            const char* text;
+        } texts[] = {{"OK", "确定"}, {"Cancel", "取消"}, {"&Yes", "是(&Y)"}, {"&No", "否(&N)"}};
+        for (const auto& t : texts)
+            if (qstrcmp(sourceText, t.source) == 0)
+                return QString::fromUtf8(t.text);
+        return {};
+    }
+};
 } // namespace
+
+bool InstallStandardTexts(const QString& folder)
+{
+    auto* app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    const QString dir = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+    auto* qt = new QTranslator(app);
+    if (qt->load(QStringLiteral("qtbase_zh_CN"), dir) && QCoreApplication::installTranslator(qt))
+        return true;
+    delete qt;
+    QCoreApplication::installTranslator(new StandardButtonTexts(app));
+    return false;
+}
 
 void TerminateApplication()
 {

@@ -18,6 +18,13 @@ void HandleUnknownException();
 void SetApplicationTitle(const QString& title);
 QString ApplicationTitle();
 
+// Loads Qt's Chinese texts (qtbase_zh_CN.qm from Qt's translations folder, or from `folder`
+// when given), so that message boxes, file dialogs and the other standard controls of this
+// program and of the libraries it loads speak the user's language. Without the file the
+// message boxes' buttons still get their Chinese texts. Call once the application object
+// exists; false when only that fallback is in place.
+bool InstallStandardTexts(const QString& folder = QString());
+
 // Tells the application to end once its message loop runs (the loop may not run yet).
 void TerminateApplication();
 // Tests see the request instead; an empty hook restores the real one.

@@ -554,9 +554,16 @@ void Tfrm_main::InitMainWindow()
 
 bool Tfrm_main::CheckSingleInstance()
 {
-    if (vrn::platform::AcquireSingleInstanceLock("Vorlen"))
+    using vrn::platform::InstanceLockState;
+    const vrn::platform::InstanceLock lock = vrn::platform::AcquireSingleInstanceLock("Vorlen");
+    if (lock.state == InstanceLockState::Acquired)
         return true;
-    vrn::platform::MessageBox(this, q(kInstanceRunningText), QString(), vrn::platform::MB_ICONINFORMATION);
+    if (lock.state == InstanceLockState::HeldElsewhere)
+        vrn::platform::MessageBox(
+            this, q(kInstanceRunningText), QString(), vrn::platform::MB_ICONINFORMATION);
+    else
+        vrn::platform::MessageBox(this, q(kInstanceCheckFailedText) + QString::fromStdString(lock.error),
+            QString(), vrn::platform::MB_ICONERROR);
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "platform/ui/application.h"
 #include "workbench/main_window/Uvrn_main.h"
 
 namespace {
@@ -8,6 +9,7 @@ int ProgramEntry(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlen"));
+    vrn::platform::InstallStandardTexts();
     Tfrm_main main;
     main.show();
     return QApplication::exec();

@@ -134,6 +134,23 @@ TEST_F(MainWindowTest, ASecondInstanceTellsTheUserAndEnds)
     EXPECT_EQ(second.sg_stock->Cells(1, 0), QString()); // the list was never loaded
 }
 
+TEST_F(MainWindowTest, ALockThatCannotBeTakenStopsTheStartWithTheReason)
+{
+    addCompany("1", "A", "");
+    const std::string missing = folder_.Path() + "no-such-folder";
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(missing));
+    ExitRecorder exits;
+    MessageBoxRecorder boxes;
+    Tfrm_main w;
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith(QStringLiteral("无法确认“Vorlen”是否已运行：")));
+    EXPECT_TRUE(boxes.boxes[0].text.contains(QString::fromStdString(missing)))
+        << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(boxes.boxes[0].flags, vrn::platform::MB_ICONERROR);
+    EXPECT_EQ(exits.codes, std::vector<int>{0});
+    EXPECT_EQ(w.sg_stock->Cells(1, 0), QString()); // the list was never loaded
+}
+
 TEST_F(MainWindowTest, BadOptionsEndCreationOrLeaveABoxEmpty)
 {
     addCompany("1", "A", "");

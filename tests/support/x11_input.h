@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QGuiApplication>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+class QProcess;
+
+namespace vrn::test {
+
+// True under the xcb platform: the window system routes input, activation and grabs itself.
+inline bool OnX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Real input through the X server (xdotool), as a user's mouse makes it. Each call returns
+// once the server has taken the input; the program sees it when its loop runs. False when
+// xdotool could not be run.
+bool XInput(const QStringList& arguments);
+inline bool XMoveTo(const QPoint& global)
+{
+    return XInput({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+}
+// A press and release with no pause between them, as a quick click makes them.
+inline bool XClick(const QPoint& global)
+{
+    return XMoveTo(global) && XInput({QStringLiteral("click"), QStringLiteral("1")});
+}
+inline bool XDoubleClick(const QPoint& global)
+{
+    return XMoveTo(global)
+        && XInput({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+            QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
+}
+
+// Openbox on the test's display for the lifetime of the object, ended by its process id.
+class WindowManager {
+public:
+    WindowManager();
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    // Openbox runs and manages the display.
+    bool Running() const { return running_; }
+    QString Error() const { return error_; }
+
+private:
+    QProcess* process_ = nullptr;
+    bool running_ = false;
+    QString error_;
+};
+
+} // namespace vrn::test
