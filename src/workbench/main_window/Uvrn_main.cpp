@@ -166,9 +166,13 @@ void setPanelColour(QWidget* panel, const QColor& colour)
 
 void setPageColours(QTabWidget* pages, const QColor& page, const QColor& tabs)
 {
+    // The page and its tabs share a colour, so the tab outline and the lowered unselected tabs
+    // are what show which statement is open.
     pages->setStyleSheet(QStringLiteral("QTabWidget::pane { background: %1; border: 0; }"
-                                        "QTabBar::tab { background: %2; padding: 4px 12px; }"
-                                        "QTabBar::tab:selected { background: %1; }")
+                                        "QTabBar::tab { background: %2; padding: 3px 12px;"
+                                        " border: 1px solid #A0A0A0; border-top: 0; margin-top: 2px; }"
+                                        "QTabBar::tab:selected { background: %1; margin-top: 0; }"
+                                        "QTabBar::tab:!selected { color: #404040; }")
                              .arg(page.name(), tabs.name()));
 }
 
