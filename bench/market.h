@@ -1,3 +1,4 @@
+// Benchmark support: the full-market database, sample codes and timing against bare SQLite reads.
 #pragma once
 
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// TForm1 and TautoupdateThread: the launcher's splash and its signed update check and download.
 #pragma once
 
 #include <QImage>

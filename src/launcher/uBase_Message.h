@@ -1,3 +1,4 @@
+// TFrm_message: the launcher's top-most wait notice, shown while update files download.
 #pragma once
 
 #include <QWidget>

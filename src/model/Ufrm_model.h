@@ -1,3 +1,4 @@
+// Tfrm_model: the plug-in's indicator window — one company's indicator per report date, list and bars.
 #pragma once
 
 #include <QString>

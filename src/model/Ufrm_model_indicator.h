@@ -1,3 +1,4 @@
+// The plug-in's indicator without a window: period-expense rate over gross-margin rate per date.
 #pragma once
 
 #include <QColor>

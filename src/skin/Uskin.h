@@ -1,3 +1,4 @@
+// Tfrm_skin: the dialog in which the user picks one of the three skins.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// Labels, picture buttons, fonts and input-error boxes shared by the small skinned dialogs.
 #pragma once
 
 #include <QString>

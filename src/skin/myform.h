@@ -1,3 +1,4 @@
+// TformObject: the skinned main-window base — caption band, borders, hit zones and caption buttons.
 #pragma once
 
 #include "platform/gfx/bitmap.h"

@@ -1,3 +1,4 @@
+// TformObject2: the skinned fixed-size dialog base — caption band, borders and a close button only.
 #pragma once
 
 #include "platform/gfx/png_image.h"

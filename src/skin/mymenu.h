@@ -1,3 +1,4 @@
+// TMenuObject: the flat, dark popup menu that runs modally without taking the owner's activation.
 #pragma once
 
 #include <QColor>

@@ -1,3 +1,4 @@
+// TSkinPicture, TSkinClient and the frame painting and modal run that the skinned windows share.
 #pragma once
 
 #include "platform/gfx/bitmap.h"

@@ -1,3 +1,4 @@
+// Skin picture preparation: the average fill colour, and right, bottom and corner bands fading into it.
 #pragma once
 
 #include "platform/gfx/bitmap.h"

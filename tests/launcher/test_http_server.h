@@ -1,3 +1,4 @@
+// TestHttpServer: a local HTTP/1.1 server on its own thread that gives tests scripted answers.
 #pragma once
 
 #include <QByteArray>

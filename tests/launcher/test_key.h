@@ -1,3 +1,4 @@
+// TestKey: a throwaway Ed25519 key pair, with the signing-tool runner and WaitUntil for tests.
 #pragma once
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// ReadAll and WriteAll: a file's exact bytes, for tests.
 #pragma once
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// MainWindowFixture: the program folder and process hooks from which a test starts the main window.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// InkBox and NearColour: pixel searches and colour comparisons on rendered images.
 #pragma once
 
 #include <QColor>

@@ -1,3 +1,4 @@
+// ProgramFolder, MessageBoxRecorder and ExitRecorder: a test's program folder, boxes and exits.
 #pragma once
 
 #include <QTemporaryDir>

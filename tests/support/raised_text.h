@@ -1,3 +1,4 @@
+// ShowsRaisedText: the check that rendered text has TRzLabel's raised look.
 #pragma once
 
 #include <QColor>

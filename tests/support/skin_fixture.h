@@ -1,3 +1,4 @@
+// SkinFolderTest: the fixture of the skinned-window tests, with pixel and modal-run helpers.
 #pragma once
 
 #include <QApplication>

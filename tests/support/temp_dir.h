@@ -1,3 +1,4 @@
+// TempDir: a fresh temporary folder, removed with its contents.
 #pragma once
 
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// WhenShown: acting on a top-level widget once it appears inside a modal loop.
 #pragma once
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// XInput and WindowManager: real X input through xdotool and an Openbox run for the xcb tests.
 #pragma once
 
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// The database builder: schema, StatementInserter, demo and benchmark data, and its command line.
 #pragma once
 
 #include "platform/db/sqlite_database.h"

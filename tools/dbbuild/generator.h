@@ -1,3 +1,4 @@
+// Rng and ValueRow: the deterministic random numbers and value rows of the data generators.
 #pragma once
 
 #include "platform/db/sqlite_database.h"

@@ -1,3 +1,4 @@
+// The picture generator: skin, caption-button, icon and toolbar pictures, and its PNG encoder.
 #pragma once
 
 #include <QByteArray>

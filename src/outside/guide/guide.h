@@ -1,3 +1,4 @@
+// GuideDialog and the guide export: fixed templates of line items that the workbench charts.
 #pragma once
 
 #include <QDialog>

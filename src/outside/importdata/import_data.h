@@ -1,3 +1,4 @@
+// The statement import commands: choose a file, read it, ask what is missing, write rows, report.
 #pragma once
 
 #include <QString>

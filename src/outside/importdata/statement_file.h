@@ -1,3 +1,4 @@
+// ImportError and the parsers of the two portals' statement files into statement-table rows.
 #pragma once
 
 #include <optional>

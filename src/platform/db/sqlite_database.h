@@ -1,3 +1,4 @@
+// TSQLiteDatabase, TSQLiteTable and TSQLiteTransaction: the SQLite connection and its results.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// TBitmap: a 24-bit top-down picture with its background colour, BMP reading and writing, BitBlt.
 #pragma once
 
 #include "platform/gfx/graphics.h"

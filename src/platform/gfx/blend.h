@@ -1,3 +1,4 @@
+// AlphaBlend and FillSolidRect: constant-alpha blending and solid fills on TBitmap pictures.
 #pragma once
 
 #include "platform/gfx/bitmap.h"

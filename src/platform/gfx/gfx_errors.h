@@ -1,3 +1,4 @@
+// EInvalidGraphic, EPNGError, EResNotFound and EDivByZero: failures of pictures and resources.
 #pragma once
 
 #include <stdexcept>

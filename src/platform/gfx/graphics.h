@@ -1,3 +1,4 @@
+// TColor and TRect: the 0x00BBGGRR colour with its named colours, and the half-open rectangle.
 #pragma once
 
 #include <QColor>

@@ -1,3 +1,4 @@
+// TPNGObject: a PNG picture read by our own decoder, drawn with its alpha onto painters and bitmaps.
 #pragma once
 
 #include "platform/gfx/bitmap.h"

@@ -1,3 +1,4 @@
+// LoadResource: the program's named pictures, found among Qt resource files by case-blind name.
 #pragma once
 
 #include <QByteArray>

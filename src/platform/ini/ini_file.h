@@ -1,3 +1,4 @@
+// TIniFile and TIniSection: GBK INI files with Windows profile semantics, read afresh on every call.
 #pragma once
 
 #include <string>

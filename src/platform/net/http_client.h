@@ -1,3 +1,4 @@
+// TIdHTTP, TIdAntiFreeze and EIdException: the blocking HTTP GET client and its event pump.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Ed25519 signature checks and SHA-256 digests of downloaded data.
 #pragma once
 
 #include <string>

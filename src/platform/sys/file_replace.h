@@ -1,3 +1,4 @@
+// ReplaceFileContents and PathInsideFolder: atomic file replacement and safe names in a folder.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// ExitProcess and ProcessExit: ending the process at once, with an exit that tests replace.
 #pragma once
 
 #include <functional>

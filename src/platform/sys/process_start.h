@@ -1,3 +1,4 @@
+// StartDetachedProcess: starting a program that outlives the caller, with a hook for tests.
 #pragma once
 
 #include <functional>

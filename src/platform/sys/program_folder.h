@@ -1,3 +1,4 @@
+// The running executable's path, the folder of a file name and a file-existence check.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// ShellOpen: opening web addresses, files and folders with the desktop's handler.
 #pragma once
 
 #include <QString>

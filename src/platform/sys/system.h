@@ -1,3 +1,4 @@
+// Process services: the single-instance lock, command-line parameters, sleeping and file moves.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,4 @@
+// EConvertError: the failure of a text-to-number conversion.
 #pragma once
 
 #include <stdexcept>

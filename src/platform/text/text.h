@@ -1,3 +1,4 @@
+// Text helpers: GBK and UTF-8 conversion, trimming, strict decimal parsing and number formatting.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The application-wide exception handler with Guarded, standard Chinese texts and termination.
 #pragma once
 
 #include <QString>

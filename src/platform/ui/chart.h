@@ -1,3 +1,4 @@
+// TChart with TChartSeries, TLineSeries and TBarSeries: the category chart drawn by Qt Charts.
 #pragma once
 
 #include <QColor>

@@ -1,3 +1,4 @@
+// TRzComboBox: a pick-only drop-down list whose OnChange runs only on the user's choice.
 #pragma once
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// GridCellFont and PaintGridCell: how an owner-drawn grid cell is painted.
 #pragma once
 
 #include <QColor>

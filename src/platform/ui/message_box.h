@@ -1,3 +1,4 @@
+// MessageBox with its MB_ flags and ID results: modal message boxes that tests can answer.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// TRzLabel: a label whose text is drawn raised, with a highlight and a shadow.
 #pragma once
 
 #include <QColor>

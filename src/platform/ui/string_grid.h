@@ -1,3 +1,4 @@
+// TStringGrid: an owner-drawn, scrolling text grid with fixed rows and columns and in-place editing.
 #pragma once
 
 #include <QAbstractScrollArea>

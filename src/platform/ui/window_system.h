@@ -1,3 +1,4 @@
+// WindowManagerRunning: whether a window manager places and sizes the program's windows.
 #pragma once
 
 namespace vrn::platform {

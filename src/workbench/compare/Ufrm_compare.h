@@ -1,3 +1,4 @@
+// Tfrm_compare: the comparison window — one line item across marked companies, as grid and chart.
 #pragma once
 
 #include <QString>

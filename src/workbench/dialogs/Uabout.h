@@ -1,3 +1,4 @@
+// Tfrm_about: the about box with the logo, version, author and contact links.
 #pragma once
 
 #include <memory>

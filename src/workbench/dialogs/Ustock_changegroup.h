@@ -1,3 +1,4 @@
+// Tfrm_stock_changegroup: the dialog that asks for a company's new group.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// Tfrm_stock_rename: the dialog that asks for a company's new name.
 #pragma once
 
 #include <QString>

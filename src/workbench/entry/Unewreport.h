@@ -1,3 +1,4 @@
+// Tfrm_newreport: the entry window for one statement of one company and one report date.
 #pragma once
 
 #include "workbench/statements/statement_writer.h"

@@ -1,3 +1,4 @@
+// Tfrm_main: the workbench's main window — company list, filters, chart and three statement grids.
 #pragma once
 
 #include <QStringList>

@@ -1,3 +1,4 @@
+// The C entry points of the guide, import and indicator libraries, as the workbench calls them.
 #pragma once
 
 // Exports of the libraries the workbench binds at load time: the two outside libraries

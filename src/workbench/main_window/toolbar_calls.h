@@ -1,3 +1,4 @@
+// ToolbarCalls: the replaceable routines that the toolbar's handlers call outside the main window.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// The workbench's shared settings (AppPath, interface and option texts) and their INI files.
 #pragma once
 
 #include <string>

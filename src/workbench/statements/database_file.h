@@ -1,3 +1,4 @@
+// The statement database's path in a program folder and the start-up check that it exists.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// RebuildChart, ClearMarks and ToggleChartPanel: the chart of the statement grids' marked rows.
 #pragma once
 
 class QAbstractButton;

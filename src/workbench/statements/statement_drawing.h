@@ -1,3 +1,4 @@
+// Drawing, row selection and chart marks of the statement grids and the company list.
 #pragma once
 
 #include <QColor>

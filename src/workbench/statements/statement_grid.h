@@ -1,3 +1,4 @@
+// LayoutStatementGrid and GridUpdateScope: a statement grid's layout and its batched updates.
 #pragma once
 
 #include "workbench/statements/statement_tables.h"

@@ -1,3 +1,4 @@
+// LoadStatement: filling a statement grid with one company's stored statements in the unit shown.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// StatementKind and the statement tables' columns, the grid rows and the map between them.
 #pragma once
 
 #include <span>

@@ -1,3 +1,4 @@
+// InsertStatementColumn and the row deletions that store statement grid columns; ReportTypeOfDate.
 #pragma once
 
 #include <string>

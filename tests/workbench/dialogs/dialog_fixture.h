@@ -1,3 +1,4 @@
+// DialogTest: the fixture of the skinned-dialog tests, driving them modally and recording boxes.
 #pragma once
 
 #include <functional>
