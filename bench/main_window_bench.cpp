@@ -7,7 +7,7 @@
 
 #include "market.h"
 #include "platform/sys/program_folder.h"
-#include "workbench/main_window/Uvrn_main.h"
+#include "workbench/main_window/main_window.h"
 
 namespace {
 

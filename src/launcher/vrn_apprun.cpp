@@ -2,8 +2,8 @@
 #include <QIcon>
 #include <QPainter>
 
-#include "launcher/Unit1.h"
-#include "launcher/uBase_Message.h"
+#include "launcher/launcher_window.h"
+#include "launcher/wait_message.h"
 #include "platform/ui/application.h"
 
 namespace {

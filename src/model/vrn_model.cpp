@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "model/Ufrm_model.h"
+#include "model/indicator_window.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 

@@ -4,7 +4,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/sys/program_folder.h"
 #include "platform/ui/application.h"
-#include "skin/u_BmpUnit.h"
+#include "skin/skin_picture.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>

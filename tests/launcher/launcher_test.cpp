@@ -1,5 +1,5 @@
-#include "launcher/Unit1.h"
-#include "launcher/uBase_Message.h"
+#include "launcher/launcher_window.h"
+#include "launcher/wait_message.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -20,7 +20,7 @@
 #include "support/program_folder.h"
 #include "test_http_server.h"
 #include "test_key.h"
-#include "workbench/settings/Uvrn_pub.h"
+#include "workbench/settings/settings.h"
 
 using vrn::platform::IDNO;
 using vrn::platform::IDYES;

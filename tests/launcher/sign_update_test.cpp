@@ -3,7 +3,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "launcher/Unit1.h"
+#include "launcher/launcher_window.h"
 #include "platform/ini/ini_file.h"
 #include "platform/net/integrity.h"
 #include "platform/text/text.h"

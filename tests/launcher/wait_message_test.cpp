@@ -1,4 +1,4 @@
-#include "launcher/uBase_Message.h"
+#include "launcher/wait_message.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>

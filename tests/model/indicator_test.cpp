@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Ufrm_model_indicator.h"
+#include "model/indicator_computation.h"
 #include "platform/db/sqlite_database.h"
 #include "platform/sys/program_folder.h"
 #include "support/program_folder.h"

@@ -1,4 +1,4 @@
-#include "skin/Uskin.h"
+#include "skin/skin_chooser.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

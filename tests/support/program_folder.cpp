@@ -3,7 +3,7 @@
 #include "dbbuild/db_build.h"
 
 #include "platform/sys/process.h"
-#include "workbench/settings/Uvrn_pub.h"
+#include "workbench/settings/settings.h"
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

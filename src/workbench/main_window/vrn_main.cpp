@@ -1,7 +1,7 @@
 #include <QApplication>
 
 #include "platform/ui/application.h"
-#include "workbench/main_window/Uvrn_main.h"
+#include "workbench/main_window/main_window.h"
 
 namespace {
 

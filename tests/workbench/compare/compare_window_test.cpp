@@ -15,8 +15,8 @@
 #include "platform/ui/chart.h"
 #include "support/program_folder.h"
 #include "support/raised_text.h"
-#include "workbench/compare/Ufrm_compare.h"
-#include "workbench/settings/Uvrn_pub.h"
+#include "workbench/compare/compare_window.h"
+#include "workbench/settings/settings.h"
 #include "workbench/statements/statement_drawing.h"
 #include "workbench/statements/statement_tables.h"
 

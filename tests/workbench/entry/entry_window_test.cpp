@@ -19,9 +19,9 @@
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
 #include "support/program_folder.h"
-#include "workbench/entry/Unewreport.h"
-#include "workbench/main_window/Uvrn_main.h"
-#include "workbench/settings/Uvrn_pub.h"
+#include "workbench/entry/entry_window.h"
+#include "workbench/main_window/main_window.h"
+#include "workbench/settings/settings.h"
 #include "workbench/statements/statement_tables.h"
 
 using namespace vrn::platform;

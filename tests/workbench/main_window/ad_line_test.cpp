@@ -16,8 +16,8 @@
 #include "platform/ui/application.h"
 #include "support/main_window_fixture.h"
 #include "support/program_folder.h"
-#include "workbench/main_window/Uvrn_main.h"
-#include "workbench/settings/Uvrn_pub.h"
+#include "workbench/main_window/main_window.h"
+#include "workbench/settings/settings.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "platform/ui/message_box.h"
 #include "support/main_window_fixture.h"
 #include "support/program_folder.h"
-#include "workbench/main_window/Uvrn_main.h"
+#include "workbench/main_window/main_window.h"
 #include "workbench/main_window/toolbar_calls.h"
-#include "workbench/settings/Uvrn_pub.h"
+#include "workbench/settings/settings.h"
 
 using vrn::platform::MessageBoxRequest;
 using vrn::statements::StatementKind;

@@ -20,8 +20,8 @@
 #include "support/main_window_fixture.h"
 #include "support/program_folder.h"
 #include "support/raised_text.h"
-#include "workbench/main_window/Uvrn_main.h"
-#include "workbench/settings/Uvrn_pub.h"
+#include "workbench/main_window/main_window.h"
+#include "workbench/settings/settings.h"
 
 using vrn::statements::StatementKind;
 using vrn::test::ExitRecorder;

@@ -23,10 +23,10 @@
 #include "support/main_window_fixture.h"
 #include "support/pixels.h"
 #include "support/program_folder.h"
-#include "workbench/main_window/Uvrn_main.h"
+#include "workbench/main_window/main_window.h"
 #include "workbench/main_window/outside_libraries.h"
 #include "workbench/main_window/toolbar_calls.h"
-#include "workbench/settings/Uvrn_pub.h"
+#include "workbench/settings/settings.h"
 
 using vrn::statements::StatementKind;
 using vrn::workbench::ToolbarCalls;

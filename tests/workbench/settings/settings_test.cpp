@@ -7,7 +7,7 @@
 
 #include "platform/sys/program_folder.h"
 #include "platform/text/text.h"
-#include "workbench/settings/Uvrn_pub.h"
+#include "workbench/settings/settings.h"
 
 namespace {
 

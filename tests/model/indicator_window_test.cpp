@@ -1,0 +1,312 @@
+#include <QApplication>
+#include <QChart>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+
+#include "model/indicator_window.h"
+#include "platform/sys/program_folder.h"
+#include "platform/ui/chart.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/string_grid.h"
+#include "support/program_folder.h"
+#include "support/raised_text.h"
+
+using vrn::platform::SqlValue;
+using vrn::statements::StatementKind;
+using vrn::test::MessageBoxRecorder;
+using vrn::test::ProgramFolder;
+
+namespace {
+
+QString q(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+std::map<std::string, SqlValue> inputs(double r, double c, double s, double a, double d, double f)
+{
+    return {
+        {"营业收入", r}, {"营业成本", c}, {"销售费用", s}, {"管理费用", a}, {"研发费用", d}, {"财务费用", f}};
+}
+
+class ModelWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vrn::platform::SetExecutablePathForTesting(folder_.Path() + "vrn_main");
+        folder_.InsertRow(StatementKind::Income, "000001", "平安银行", "20201231", "年报", "",
+            inputs(1000, 600, 50, 30, 10, 10)); // 25.00%
+        folder_.InsertRow(StatementKind::Income, "000001", "平安银行", "20191231", "年报", "",
+            inputs(1000, 1200, 100, 0, 0, 0)); // -50.00%
+        folder_.InsertRow(StatementKind::Income, "000001", "平安银行", "20210331", "一季报", "",
+            inputs(0, 600, 50, 30, 10, 10)); // 0.00%
+        folder_.InsertRow(StatementKind::Income, "000001", "平安银行", "20210731", "07", "",
+            inputs(1000, 500, 50, 0, 0, 0)); // 10.00%
+        folder_.InsertRow(
+            StatementKind::Income, "000002", "万科A", "20221231", "年报", "", inputs(1000, 900, 50, 0, 0, 0));
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        vrn::platform::SetExecutablePathForTesting({});
+    }
+
+    Tfrm_model& open(const char* code = "000001", const char* skin = "1")
+    {
+        window_ = std::make_unique<Tfrm_model>();
+        window_->ProgramDir = QString::fromStdString(folder_.Path());
+        window_->SkinNo = QString::fromLatin1(skin);
+        window_->StockCode = QString::fromUtf8(code);
+        return *window_;
+    }
+    Tfrm_model& openShown(const char* code = "000001", const char* skin = "1")
+    {
+        open(code, skin);
+        window_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        window_->Chart1->Refresh();
+        return *window_;
+    }
+    // The user picks a report type in the drop-down list.
+    void pick(const char* type)
+    {
+        const int index = window_->vrn_data_type->findText(q(type));
+        ASSERT_GE(index, 0);
+        window_->vrn_data_type->SetItemIndex(index);
+        Q_EMIT window_->vrn_data_type->activated(index);
+        window_->Chart1->Refresh();
+    }
+    std::vector<std::pair<QString, QString>> valueGrid() const
+    {
+        std::vector<std::pair<QString, QString>> cells;
+        for (int c = 0; c < window_->sg_data->ColCount(); ++c)
+            cells.emplace_back(window_->sg_data->Cells(c, 0), window_->sg_data->Cells(c, 1));
+        return cells;
+    }
+    std::vector<std::pair<QString, double>> bars() const
+    {
+        std::vector<std::pair<QString, double>> out;
+        if (window_->Chart1->SeriesCount() != 1)
+            return out;
+        const auto* s = window_->Chart1->Series(0);
+        for (int i = 0; i < s->Count(); ++i)
+            out.emplace_back(s->XLabel(i), s->YValue(i));
+        return out;
+    }
+
+    ProgramFolder folder_;
+    MessageBoxRecorder boxes_;
+    std::unique_ptr<Tfrm_model> window_;
+};
+
+using Cells = std::vector<std::pair<QString, QString>>;
+using Bars = std::vector<std::pair<QString, double>>;
+
+TEST_F(ModelWindowTest, CreationFillsTheListAndNothingElse)
+{
+    Tfrm_model& w = open();
+    EXPECT_EQ(w.windowTitle(), q("专项指标分析"));
+    EXPECT_EQ(w.sg_model->RowCount(), 1);
+    EXPECT_EQ(w.sg_model->ColCount(), 1);
+    EXPECT_EQ(w.sg_model->FixedRows(), 0);
+    EXPECT_EQ(w.sg_model->FixedCols(), 0);
+    EXPECT_EQ(w.sg_model->Cells(0, 0), q("期间费用率与毛利率比值"));
+    EXPECT_EQ(w.sg_model->Row(), 0);
+    EXPECT_EQ(w.label_title->text(), q("当前股票："));
+    EXPECT_EQ(
+        w.vrn_data_type->Items(), (QStringList{q("全部"), q("一季报"), q("半年报"), q("三季报"), q("年报")}));
+    EXPECT_EQ(w.vrn_data_type->Text(), q("年报"));
+    EXPECT_EQ(w.sg_data->RowCount(), 2);
+    EXPECT_EQ(w.sg_data->FixedRows(), 1);
+    EXPECT_EQ(valueGrid(), (Cells{{QString(), QString()}}));
+    EXPECT_EQ(w.Chart1->SeriesCount(), 0);
+    EXPECT_EQ(w.RzProgressStatus1->value(), 0);
+    EXPECT_EQ(w.Button1->text(), q("关闭"));
+    EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+TEST_F(ModelWindowTest, ShowingComputesTheAnnualReports)
+{
+    Tfrm_model& w = openShown();
+    EXPECT_EQ(w.label_title->text(), q("股票名称：平安银行  指标名称：期间费用率与毛利率比值"));
+    EXPECT_EQ(w.RzMemo1->toPlainText(),
+        q("期间费用率与毛利率比值，用于分析成本控制能力，参考值为：>40%成本控制一般，>60%控制较差。"));
+    EXPECT_EQ(valueGrid(), (Cells{{q("20201231"), q("25.00%")}, {q("20191231"), q("-50.00%")}}));
+    // Oldest on the left, no legend entry.
+    EXPECT_EQ(bars(), (Bars{{q("20191231"), -50}, {q("20201231"), 25}}));
+    ASSERT_EQ(w.Chart1->SeriesCount(), 1);
+    EXPECT_EQ(w.Chart1->Series(0)->Title(), q("期间费用率与毛利率比值"));
+    EXPECT_FALSE(w.Chart1->Series(0)->ShowInLegend());
+    EXPECT_TRUE(w.Chart1->LegendTitles().isEmpty());
+    EXPECT_EQ(w.Chart1->AxisLabels(), (QStringList{q("20191231"), q("20201231")}));
+    EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+TEST_F(ModelWindowTest, ReportTypeChangeRecomputesFromAnEmptyGrid)
+{
+    Tfrm_model& w = openShown();
+    pick("全部");
+    EXPECT_EQ(valueGrid(),
+        (Cells{{q("20210731"), q("10.00%")}, {q("20210331"), q("0.00%")}, {q("20201231"), q("25.00%")},
+            {q("20191231"), q("-50.00%")}}));
+    EXPECT_EQ(bars().size(), 4u);
+    EXPECT_EQ(w.Chart1->SeriesCount(), 1);
+    pick("一季报");
+    EXPECT_EQ(valueGrid(), (Cells{{q("20210331"), q("0.00%")}}));
+    EXPECT_EQ(bars(), (Bars{{q("20210331"), 0}}));
+}
+
+TEST_F(ModelWindowTest, NoRowsKeepsTheTitleAndShowsOneEmptyBar)
+{
+    Tfrm_model& w = openShown("000001");
+    pick("三季报");
+    // The title keeps the company of the last computation that found rows.
+    EXPECT_EQ(w.label_title->text(), q("股票名称：平安银行  指标名称：期间费用率与毛利率比值"));
+    EXPECT_EQ(valueGrid(), (Cells{{QString(), QString()}}));
+    EXPECT_EQ(bars(), (Bars{{QString(), 0}}));
+
+    window_.reset();
+    Tfrm_model& other = openShown("999999");
+    EXPECT_EQ(other.label_title->text(), q("当前股票："));
+    EXPECT_EQ(valueGrid(), (Cells{{QString(), QString()}}));
+    EXPECT_EQ(bars(), (Bars{{QString(), 0}}));
+}
+
+TEST_F(ModelWindowTest, DatabaseFailureIsReportedAndTheWindowStaysUsable)
+{
+    Tfrm_model& w = openShown();
+    ASSERT_EQ(bars().size(), 2u);
+    ASSERT_EQ(std::remove(folder_.DatabasePath().c_str()), 0);
+    pick("全部");
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_TRUE(boxes_.boxes[0].text.contains(QStringLiteral("vrndb.db3")))
+        << boxes_.boxes[0].text.toStdString();
+    EXPECT_TRUE(w.isVisible());
+    // The grid was emptied before the failure; the chart was not redrawn.
+    EXPECT_EQ(valueGrid(), (Cells{{QString(), QString()}}));
+    EXPECT_EQ(bars().size(), 2u);
+    // The file was not created by the attempt.
+    EXPECT_FALSE(vrn::platform::FileExists(folder_.DatabasePath()));
+}
+
+TEST_F(ModelWindowTest, SelectionColourFollowsTheSkinNumber)
+{
+    const struct {
+        const char* skin;
+        QColor colour;
+    } cases[] = {
+        {"1", QColor(0x87, 0xC9, 0xF4)},
+        {"2", QColor(0x64, 0x97, 0xCF)},
+        {"3", QColor(0xC0, 0xDC, 0xC0)},
+        {"7", QColor(0x87, 0xC9, 0xF4)},
+    };
+    for (const auto& c : cases) {
+        Tfrm_model& w = openShown("000001", c.skin);
+        // A second row shows what an unselected row looks like.
+        w.sg_model->SetRowCount(2);
+        w.sg_model->SetCells(0, 1, q("第二行"));
+        const QImage img = w.sg_model->viewport()->grab().toImage();
+        const QRect selected = w.sg_model->CellRect(0, 0);
+        const QRect other = w.sg_model->CellRect(0, 1);
+        ASSERT_FALSE(selected.isEmpty());
+        const qreal dpr = img.devicePixelRatio();
+        auto at = [&](const QRect& r) {
+            return img.pixelColor(
+                static_cast<int>((r.right() - 3) * dpr), static_cast<int>(r.center().y() * dpr));
+        };
+        EXPECT_EQ(at(selected), c.colour) << c.skin;
+        EXPECT_EQ(at(other), QColor(Qt::white)) << c.skin;
+
+        const QImage data = w.sg_data->viewport()->grab().toImage();
+        const QRect dateCell = w.sg_data->CellRect(0, 0);
+        EXPECT_EQ(data.pixelColor(static_cast<int>((dateCell.left() + 2) * dpr),
+                      static_cast<int>(dateCell.center().y() * dpr)),
+            QColor(Qt::white));
+        window_.reset();
+    }
+}
+
+TEST_F(ModelWindowTest, PanesKeepTheirSizesAndTheChartHasNoEmptyLegendBand)
+{
+    Tfrm_model& w = openShown();
+    w.resize(1200, 800);
+    QCoreApplication::processEvents();
+    w.Chart1->Refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.Panel_top->height(), 41);
+    EXPECT_EQ(w.Panel_bottom->height(), 47);
+    EXPECT_EQ(w.sg_model->width(), 220);
+    EXPECT_EQ(w.Splitter2->handleWidth(), 3);
+    EXPECT_EQ(w.Panel_data->height(), 88);
+    EXPECT_EQ(w.RzLabel1->parentWidget()->height(), 32);
+    EXPECT_EQ(w.sg_data->height(), 58);
+    EXPECT_EQ(w.Button1->size(), QSize(78, 28));
+    EXPECT_EQ(w.Panel_bottom->width() - w.Button1->geometry().right() - 1, 10);
+    // The progress pane is never advanced.
+    EXPECT_EQ(w.RzProgressStatus1->value(), 0);
+    EXPECT_EQ(w.RzProgressStatus1->text(), q("0%"));
+    EXPECT_EQ(w.RzLabel2->text(), q("指标计算进度："));
+    // The chart takes the height the others leave, and its bars the whole width: the legend
+    // lists no entry, so it keeps no band.
+    EXPECT_EQ(w.Chart1->height() + 3 + w.Panel_data->height() + w.sg_data->height(), w.Splitter2->height());
+    EXPECT_GT(w.Chart1->QtChart()->plotArea().right(), w.Chart1->width() - 40);
+}
+
+TEST_F(ModelWindowTest, TheProductLabelHasRaisedRedText)
+{
+    Tfrm_model& w = openShown();
+    EXPECT_EQ(w.RzLabel3->text(), q("Vorlen"));
+    EXPECT_EQ(w.RzLabel3->font().pixelSize(), 19);
+    EXPECT_TRUE(vrn::test::ShowsRaisedText(
+        w.Panel_bottom->grab().toImage(), w.RzLabel3->geometry(), QColor(0xFF, 0x00, 0x00)));
+}
+
+TEST_F(ModelWindowTest, SelectCellRemembersTheRowWithinTheList)
+{
+    Tfrm_model& w = open();
+    bool can = false;
+    w.sg_modelSelectCell(0, 5, can);
+    EXPECT_TRUE(can);
+    EXPECT_EQ(w.SelRowModel, 0);
+    w.sg_model->SetRowCount(3);
+    w.sg_modelSelectCell(0, 2, can);
+    EXPECT_EQ(w.SelRowModel, 2);
+}
+
+TEST_F(ModelWindowTest, ClickOnAnotherRowComputesNothing)
+{
+    Tfrm_model& w = openShown();
+    w.sg_model->SetRowCount(2);
+    ASSERT_TRUE(w.sg_model->SetRow(1));
+    w.RzMemo1->clear();
+    w.vrn_data_type->SetItemIndex(0);
+    w.sg_modelClick();
+    EXPECT_TRUE(w.RzMemo1->toPlainText().isEmpty());
+    EXPECT_EQ(valueGrid().size(), 2u);
+}
+
+TEST_F(ModelWindowTest, CloseButtonEndsTheModalRun)
+{
+    Tfrm_model& w = open();
+    bool sawWindow = false;
+    QTimer::singleShot(0, &w, [&] {
+        sawWindow = w.isVisible() && w.isMaximized();
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+    });
+    w.ShowModal();
+    EXPECT_TRUE(sawWindow);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(valueGrid().size(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,420 @@
+#include "skin/popup_menu.h"
+#include "skin/skinned_window.h"
+#include "support/x11_input.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QColor kColor(0x33, 0x33, 0x33);
+const QColor kHotColor(0x48, 0x48, 0x48);
+constexpr int kItemHeight = 30;
+constexpr int kWidth = 160;
+
+// An active owner window with a text field that has the focus and a button, and the menu's
+// items over the owner's top-left corner.
+class MenuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        owner_ = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(owner_.get());
+        edit_ = new QLineEdit(owner_.get());
+        button_ = new QPushButton(QStringLiteral("按钮"), owner_.get());
+        layout->addWidget(edit_);
+        layout->addWidget(button_);
+        owner_->setGeometry(100, 100, 400, 300);
+        owner_->show();
+        // Without a window manager nobody activates a new window but the program itself.
+        owner_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(owner_.get()));
+        edit_->setFocus();
+        QObject::connect(button_, &QPushButton::pressed, [this] { ++buttonPresses_; });
+        QObject::connect(button_, &QPushButton::clicked, [this] { ++buttonClicks_; });
+    }
+
+    std::unique_ptr<TMenuObject> Menu(const QStringList& items)
+    {
+        auto menu
+            = std::make_unique<TMenuObject>(owner_.get(), 150, 120, kWidth, kItemHeight, kColor, kHotColor);
+        for (const QString& item : items)
+            menu->AddItem(item);
+        return menu;
+    }
+
+    // Runs the menu with the steps started from inside its loop. A menu the steps leave open
+    // is closed with Esc, so that a failing test cannot hang.
+    int Run(TMenuObject& menu, const std::function<void(QWidget* popup)>& steps)
+    {
+        QTimer::singleShot(0, owner_.get(), [&] {
+            QWidget* popup = menu.MenuWnd();
+            EXPECT_NE(popup, nullptr);
+            if (popup)
+                steps(popup);
+        });
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        QObject::connect(&rescue, &QTimer::timeout, [&] {
+            ADD_FAILURE() << "the menu was left open";
+            QTest::keyClick(edit_, Qt::Key_Escape);
+        });
+        rescue.start(5000);
+        return menu.Popup();
+    }
+
+    static QPoint ItemCentre(int index) { return QPoint(kWidth / 2, index * kItemHeight + kItemHeight / 2); }
+
+    // A mouse event straight to a widget, the way the window system hands it over.
+    static void SendMouse(
+        QWidget* w, QEvent::Type type, const QPoint& local, Qt::MouseButton button = Qt::NoButton)
+    {
+        const Qt::MouseButtons buttons
+            = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+        QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    static void MoveTo(QWidget* popup, const QPoint& local) { SendMouse(popup, QEvent::MouseMove, local); }
+
+    static QColor Pixel(const QImage& image, const QPoint& p) { return QColor(image.pixel(p)); }
+
+    std::unique_ptr<QWidget> owner_;
+    QLineEdit* edit_ = nullptr;
+    QPushButton* button_ = nullptr;
+    int buttonPresses_ = 0;
+    int buttonClicks_ = 0;
+};
+
+TEST_F(MenuTest, LaysOutOneRowPerItemAtTheGivenPlaceWithoutTakingTheActivation)
+{
+    auto menu
+        = Menu({QStringLiteral("导入"), QStringLiteral("----------------------"), QStringLiteral("退出")});
+    EXPECT_EQ(menu->MenuWnd(), nullptr);
+    const int result = Run(*menu, [&](QWidget* popup) {
+        EXPECT_EQ(popup->geometry(), QRect(150, 120, kWidth, 3 * kItemHeight));
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_EQ(QApplication::activeWindow(), owner_.get());
+        EXPECT_EQ(QApplication::focusWidget(), edit_);
+        QTest::keyClick(edit_, Qt::Key_Escape);
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(menu->Height(), 3 * kItemHeight);
+    ASSERT_EQ(menu->ItemRects().size(), 3);
+    EXPECT_EQ(menu->ItemRects()[2], QRect(0, 60, kWidth, kItemHeight));
+    EXPECT_EQ(menu->MenuWnd(), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->windowType() == Qt::ToolTip && w->isVisible());
+}
+
+// Keys go to the owner's focused control, as they would while the menu is open.
+TEST_F(MenuTest, TheMenuKeysMoveTheHighlightAndEndTheMenu)
+{
+    struct Case {
+        std::vector<Qt::Key> keys;
+        std::vector<int> highlights; // after each key but the last
+        int result;
+    };
+    const Case cases[] = {
+        {{Qt::Key_Down, Qt::Key_Return}, {0}, 0},
+        {{Qt::Key_Up, Qt::Key_Return}, {2}, 2},
+        {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Enter}, {0, 1, 2, 0}, 0},
+        {{Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Return}, {0, 2, 1}, 1},
+        {{Qt::Key_Return}, {}, -1},
+        {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Escape}, {0, 1}, -1},
+    };
+    for (const Case& c : cases) {
+        auto menu = Menu({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+        std::vector<int> seen;
+        const int result = Run(*menu, [&](QWidget*) {
+            for (Qt::Key key : c.keys) {
+                QTest::keyClick(edit_, key);
+                if (menu->MenuWnd() && menu->MenuWnd()->isVisible() && key != c.keys.back())
+                    seen.push_back(menu->HotIndex());
+            }
+        });
+        EXPECT_EQ(seen, c.highlights) << "keys: " << c.keys.size();
+        EXPECT_EQ(result, c.result) << "keys: " << c.keys.size();
+    }
+}
+
+TEST_F(MenuTest, OtherKeysStillReachTheOwnersFocusedControl)
+{
+    auto menu = Menu({QStringLiteral("甲"), QStringLiteral("乙")});
+    const int result = Run(*menu, [&](QWidget*) {
+        QTest::keyClicks(edit_, QStringLiteral("ab"));
+        QTest::keyClick(edit_, Qt::Key_Down);
+        QTest::keyClick(edit_, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(edit_->text(), QStringLiteral("ab"));
+}
+
+TEST_F(MenuTest, TheHighlightFollowsTheMouseAndIsDrawnInTheHotColour)
+{
+    auto menu = Menu({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+    const int result = Run(*menu, [&](QWidget* popup) {
+        QImage image = popup->grab().toImage();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Pixel(image, QPoint(kWidth - 2, i * kItemHeight + 2)), kColor) << i;
+
+        MoveTo(popup, ItemCentre(1));
+        EXPECT_EQ(menu->HotIndex(), 1);
+        image = popup->grab().toImage();
+        EXPECT_EQ(Pixel(image, QPoint(kWidth - 2, 0 * kItemHeight + 2)), kColor);
+        EXPECT_EQ(Pixel(image, QPoint(kWidth - 2, 1 * kItemHeight + 2)), kHotColor);
+        EXPECT_EQ(Pixel(image, QPoint(kWidth - 2, 2 * kItemHeight + 2)), kColor);
+
+        // Off the menu (the menu has the mouse captured) and back.
+        MoveTo(popup, QPoint(kWidth + 20, 10));
+        EXPECT_EQ(menu->HotIndex(), -1);
+        MoveTo(popup, ItemCentre(2));
+        EXPECT_EQ(menu->HotIndex(), 2);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(popup, &leave);
+        EXPECT_EQ(menu->HotIndex(), -1);
+        EXPECT_EQ(Pixel(popup->grab().toImage(), QPoint(kWidth - 2, 2 * kItemHeight + 2)), kColor);
+        MoveTo(popup, ItemCentre(0));
+        SendMouse(popup, QEvent::MouseButtonPress, ItemCentre(0), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(MenuTest, TextIsWhiteAfterASixSpaceIndentAndCutAtTheRightEdge)
+{
+    const QString wide = QString(40, QLatin1Char('W'));
+    auto menu = Menu({QStringLiteral("W"), wide});
+    Run(*menu, [&](QWidget* popup) {
+        const QImage image = popup->grab().toImage();
+        const int indent = popup->fontMetrics().horizontalAdvance(QStringLiteral("      "));
+        // Where white text begins in the first row.
+        int first = -1;
+        for (int x = 0; x < kWidth && first < 0; ++x)
+            for (int y = 0; y < kItemHeight; ++y)
+                if (qGray(image.pixel(x, y)) > 128) {
+                    first = x;
+                    break;
+                }
+        EXPECT_GE(first, indent - 1);
+        EXPECT_LE(first, indent + 4);
+        // The wide caption runs to the last column of its own row and not into the first.
+        bool lastColumn = false;
+        for (int y = kItemHeight; y < 2 * kItemHeight; ++y)
+            lastColumn = lastColumn || qGray(image.pixel(kWidth - 3, y)) > 128
+                || qGray(image.pixel(kWidth - 2, y)) > 128 || qGray(image.pixel(kWidth - 4, y)) > 128;
+        EXPECT_TRUE(lastColumn);
+        EXPECT_EQ(Pixel(image, QPoint(kWidth - 1, kItemHeight - 1)), kColor);
+        QTest::keyClick(edit_, Qt::Key_Escape);
+    });
+}
+
+TEST_F(MenuTest, ASeparatorRunIsAnOrdinaryItem)
+{
+    auto menu = Menu({QStringLiteral("甲"), QString(46, QLatin1Char('-')), QStringLiteral("乙")});
+    const int result = Run(*menu, [&](QWidget* popup) {
+        MoveTo(popup, ItemCentre(1));
+        EXPECT_EQ(menu->HotIndex(), 1);
+        EXPECT_EQ(Pixel(popup->grab().toImage(), QPoint(kWidth - 2, kItemHeight + 2)), kHotColor);
+        SendMouse(popup, QEvent::MouseButtonPress, ItemCentre(1), Qt::RightButton);
+    });
+    EXPECT_EQ(result, 1);
+}
+
+TEST_F(MenuTest, AMouseThatHasNotMovedSinceAKeyLeavesTheKeyboardsChoice)
+{
+    auto menu = Menu({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+    const int result = Run(*menu, [&](QWidget* popup) {
+        MoveTo(popup, ItemCentre(2));
+        QCursor::setPos(popup->mapToGlobal(ItemCentre(2)));
+        QTest::keyClick(edit_, Qt::Key_Down); // from 2 wraps to 0
+        EXPECT_EQ(menu->HotIndex(), 0);
+        MoveTo(popup, ItemCentre(2)); // the same screen point: not a movement
+        EXPECT_EQ(menu->HotIndex(), 0);
+        SendMouse(popup, QEvent::MouseButtonPress, ItemCentre(2), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(MenuTest, APressOnAControlOfTheOwnerClosesTheMenuAndReachesTheControlOnce)
+{
+    auto menu = Menu({QStringLiteral("甲"), QStringLiteral("乙")});
+    const int result = Run(*menu, [&](QWidget* popup) {
+        MoveTo(popup, ItemCentre(0));
+        QTest::mousePress(button_, Qt::LeftButton);
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(buttonPresses_, 0); // posted: handled after the menu has gone
+    QCoreApplication::processEvents();
+    EXPECT_EQ(buttonPresses_, 1);
+    QTest::mouseRelease(button_, Qt::LeftButton);
+    EXPECT_EQ(buttonClicks_, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(buttonPresses_, 1);
+}
+
+TEST_F(MenuTest, ACapturedPressOutsideTheMenuGoesToTheWindowUnderTheCursor)
+{
+    auto menu = Menu({QStringLiteral("甲"), QStringLiteral("乙")});
+    const QPoint onButton = button_->mapToGlobal(button_->rect().center());
+    const int result = Run(*menu, [&](QWidget* popup) {
+        const QPoint local = popup->mapFromGlobal(onButton);
+        ASSERT_FALSE(popup->rect().contains(local));
+        QCursor::setPos(onButton);
+        SendMouse(popup, QEvent::MouseButtonPress, local, Qt::LeftButton);
+    });
+    EXPECT_EQ(result, -1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(buttonPresses_, 1);
+}
+
+TEST_F(MenuTest, AReleaseForAnotherWindowEndsTheMenuAndIsHandedBack)
+{
+    int releases = 0;
+    struct Counter : QObject {
+        int& n;
+        explicit Counter(int& count)
+            : n(count)
+        {
+        }
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::MouseButtonRelease)
+                ++n;
+            return false;
+        }
+    } counter(releases);
+    auto menu = Menu({QStringLiteral("甲")});
+    const int result = Run(*menu, [&](QWidget*) {
+        button_->installEventFilter(&counter);
+        SendMouse(button_, QEvent::MouseButtonRelease, QPoint(2, 2), Qt::RightButton);
+        EXPECT_EQ(releases, 0);
+    });
+    EXPECT_EQ(result, -1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(releases, 1);
+}
+
+TEST_F(MenuTest, MovesForOtherWindowsAreDiscardedWhileTheMenuIsOpen)
+{
+    int moves = 0;
+    struct Counter : QObject {
+        int& n;
+        explicit Counter(int& count)
+            : n(count)
+        {
+        }
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::MouseMove)
+                ++n;
+            return false;
+        }
+    } counter(moves);
+    button_->setMouseTracking(true); // else no move without a button reaches it at all
+    button_->installEventFilter(&counter);
+    auto menu = Menu({QStringLiteral("甲")});
+    Run(*menu, [&](QWidget*) {
+        SendMouse(button_, QEvent::MouseMove, QPoint(3, 3));
+        QTest::keyClick(edit_, Qt::Key_Escape);
+    });
+    EXPECT_EQ(moves, 0);
+    SendMouse(button_, QEvent::MouseMove, QPoint(4, 4));
+    EXPECT_EQ(moves, 1);
+}
+
+TEST_F(MenuTest, ActivatingAnotherWindowEndsTheMenu)
+{
+    QWidget other;
+    other.setGeometry(600, 100, 100, 100);
+    auto menu = Menu({QStringLiteral("甲")});
+    const int result = Run(*menu, [&](QWidget* popup) {
+        MoveTo(popup, ItemCentre(0));
+        other.show();
+        other.activateWindow();
+    });
+    EXPECT_EQ(result, -1);
+}
+
+// Real clicks through the X server: there the press that closes the menu arrives at the
+// menu's grab, and its release follows from the window system, not from the program. Under
+// the offscreen platform nothing routes input but the program, so these mean nothing there.
+class MenuOnX11Test : public MenuTest {
+protected:
+    void SetUp() override
+    {
+        if (!vrn::test::OnX11())
+            GTEST_SKIP() << "needs the X server's own input routing (xcb)";
+        MenuTest::SetUp();
+    }
+
+    // Opens the menu and clicks at `global` from inside its loop, the press and the release
+    // almost together.
+    int ClickWhileOpen(TMenuObject& menu, const QPoint& global)
+    {
+        return Run(menu, [&](QWidget* popup) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(popup));
+            EXPECT_TRUE(vrn::test::XMoveTo(popup->mapToGlobal(ItemCentre(0))));
+            QTest::qWait(50);
+            EXPECT_TRUE(vrn::test::XClick(global));
+        });
+    }
+};
+
+TEST_F(MenuOnX11Test, AClickOnAControlOfTheOwnerClosesTheMenuAndClicksTheControl)
+{
+    auto menu = Menu({QStringLiteral("甲"), QStringLiteral("乙")});
+    const int result = ClickWhileOpen(*menu, button_->mapToGlobal(button_->rect().center()));
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return buttonClicks_ == 1; }, 3000));
+    EXPECT_EQ(buttonPresses_, 1);
+    EXPECT_FALSE(button_->isDown());
+}
+
+TEST_F(MenuOnX11Test, AQuickClickOnTheOwnersCaptionButtonActsAndLeavesNoGrab)
+{
+    TformObject form;
+    form.FormCreate();
+    form.setGeometry(100, 100, 500, 300);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QSignalSpy commands(&form, &TformObject::SystemCommand);
+    TMenuObject menu(&form, 150, 200, kWidth, kItemHeight, kColor, kHotColor);
+    menu.AddItem(QStringLiteral("甲"));
+    const vrn::platform::TRect max = form.GetMaxButtonRect();
+    const QPoint onMax = form.mapToGlobal(QPoint((max.Left + max.Right) / 2, (max.Top + max.Bottom) / 2 + 2));
+    const int result = ClickWhileOpen(menu, onMax);
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return commands.count() == 1; }, 3000));
+    ASSERT_EQ(commands.count(), 1);
+    EXPECT_EQ(commands[0][0].toInt(), SC_MAXIMIZE);
+    EXPECT_FALSE(form.ButtonState().MaxPressed);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+TEST_F(MenuTest, NoWindowNoMenu)
+{
+    TMenuObject orphan(nullptr, 0, 0, kWidth, kItemHeight, kColor, kHotColor);
+    orphan.AddItem(QStringLiteral("甲"));
+    EXPECT_EQ(orphan.Popup(), -2);
+
+    TMenuObject flat(owner_.get(), 0, 0, 0, kItemHeight, kColor, kHotColor);
+    flat.AddItem(QStringLiteral("甲"));
+    EXPECT_EQ(flat.Popup(), -2);
+
+    auto empty = Menu({});
+    EXPECT_EQ(empty->Popup(), -1);
+    EXPECT_EQ(empty->MenuWnd(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,579 @@
+#include "skin/skinned_window.h"
+#include "support/x11_input.h"
+
+#include "platform/gfx/png_image.h"
+#include "platform/sys/program_folder.h"
+#include "support/skin_fixture.h"
+
+#include <QCursor>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+using vrn::platform::ColorToHex;
+using vrn::platform::TColor;
+using vrn::platform::TPNGObject;
+using vrn::test::Hover;
+using vrn::test::MaxDifference;
+using vrn::test::PixelColor;
+
+namespace {
+
+// A program folder of its own, with the options file holding the given skin line.
+class MyFormTest : public vrn::test::SkinFolderTest {
+protected:
+    std::unique_ptr<TformObject> Window(int w = 538, int h = 384) { return ShownForm<TformObject>(w, h); }
+
+    // From the screen's origin to the available area's right and bottom edges. The window system
+    // reports a new geometry through the event loop.
+    static void ExpectMaximisedGeometry(const TformObject& w)
+    {
+        QCoreApplication::processEvents();
+        const QRect a = (w.screen() ? w.screen() : QGuiApplication::primaryScreen())->availableGeometry();
+        EXPECT_EQ(w.geometry(), QRect(0, 0, a.x() + a.width(), a.y() + a.height()));
+    }
+};
+
+struct HitCase {
+    const char* what;
+    QPoint (*at)(int W, int H);
+    int restored;
+    int maximised;
+};
+
+const HitCase kHitCases[] = {
+    {"inside the close picture, right 5 columns", [](int W, int) { return QPoint(W - 3, 10); }, HTRIGHT,
+        HTCAPTION},
+    {"first of the close button's right 5 columns", [](int W, int) { return QPoint(W - 5, 18); }, HTRIGHT,
+        HTCAPTION},
+    {"last column of the close hot zone", [](int W, int) { return QPoint(W - 6, 18); }, HTCLOSE, HTCLOSE},
+    {"first pixel of the close hot zone", [](int W, int) { return QPoint(W - 33, 5); }, HTCLOSE, HTCLOSE},
+    {"above the close button", [](int W, int) { return QPoint(W - 20, 4); }, HTTOP, HTCAPTION},
+    {"above the maximise button", [](int W, int) { return QPoint(W - 40, 2); }, HTTOP, HTCAPTION},
+    {"above the minimise button", [](int W, int) { return QPoint(W - 80, 4); }, HTTOP, HTCAPTION},
+    {"top-right corner", [](int W, int) { return QPoint(W - 1, 0); }, HTTOPRIGHT, HTCAPTION},
+    {"inner pixel of the top-right corner", [](int W, int) { return QPoint(W - 5, 4); }, HTTOPRIGHT,
+        HTCAPTION},
+    {"below the top-right corner", [](int W, int) { return QPoint(W - 1, 5); }, HTRIGHT, HTCAPTION},
+    {"maximise hot zone, right edge", [](int W, int) { return QPoint(W - 34, 5); }, HTMAXBUTTON, HTMAXBUTTON},
+    {"maximise hot zone, left edge", [](int W, int) { return QPoint(W - 63, 18); }, HTMAXBUTTON, HTMAXBUTTON},
+    {"below the buttons' 19 rows", [](int W, int) { return QPoint(W - 50, 19); }, HTCAPTION, HTCAPTION},
+    {"minimise hot zone, right edge", [](int W, int) { return QPoint(W - 64, 10); }, HTMINBUTTON,
+        HTMINBUTTON},
+    {"minimise hot zone, left edge", [](int W, int) { return QPoint(W - 93, 5); }, HTMINBUTTON, HTMINBUTTON},
+    {"left of the minimise button", [](int W, int) { return QPoint(W - 94, 10); }, HTCAPTION, HTCAPTION},
+    {"top-left corner", [](int, int) { return QPoint(0, 0); }, HTTOPLEFT, HTCAPTION},
+    {"top edge", [](int, int) { return QPoint(5, 0); }, HTTOP, HTCAPTION},
+    {"left grip within the caption band", [](int, int) { return QPoint(4, 30); }, HTLEFT, HTCAPTION},
+    {"caption band", [](int, int) { return QPoint(100, 49); }, HTCAPTION, HTCAPTION},
+    {"first client row", [](int, int) { return QPoint(100, 50); }, HTCLIENT, HTCLIENT},
+    {"left grip", [](int, int) { return QPoint(0, 100); }, HTLEFT, HTBORDER},
+    {"left border inside the grip depth", [](int, int) { return QPoint(7, 100); }, HTBORDER, HTBORDER},
+    {"right grip", [](int W, int) { return QPoint(W - 1, 100); }, HTRIGHT, HTBORDER},
+    {"bottom-right corner", [](int W, int H) { return QPoint(W - 1, H - 1); }, HTBOTTOMRIGHT, HTBORDER},
+    {"inner pixel of the bottom-right corner", [](int W, int H) { return QPoint(W - 5, H - 5); },
+        HTBOTTOMRIGHT, HTBORDER},
+    {"bottom edge", [](int W, int H) { return QPoint(W - 6, H - 1); }, HTBOTTOM, HTBORDER},
+    {"bottom-left corner", [](int, int H) { return QPoint(4, H - 1); }, HTBOTTOMLEFT, HTBORDER},
+    {"last client pixel", [](int W, int H) { return QPoint(W - 11, H - 11); }, HTCLIENT, HTCLIENT},
+    {"outside the window", [](int W, int) { return QPoint(W, 10); }, HTNOWHERE, HTNOWHERE},
+};
+
+TEST_F(MyFormTest, HitTestRestoredAndMaximised)
+{
+    auto w = Window();
+    for (bool maximised : {false, true}) {
+        if (maximised) {
+            w->SysCommand(SC_MAXIMIZE);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(w->isMaximized(), maximised);
+        const int W = w->width(), H = w->height();
+        for (const HitCase& c : kHitCases) {
+            const QPoint p = c.at(W, H);
+            EXPECT_EQ(w->MsgNCHitTest(p), maximised ? c.maximised : c.restored)
+                << c.what << " at (" << p.x() << ", " << p.y() << "), "
+                << (maximised ? "maximised" : "restored") << ", W = " << W;
+        }
+    }
+}
+
+TEST_F(MyFormTest, ButtonRectanglesFollowTheWindowWidth)
+{
+    auto w = Window(400, 200);
+    EXPECT_EQ(w->GetCloseButtonRect(), vrn::platform::Rect(367, 0, 400, 19));
+    EXPECT_EQ(w->GetMaxButtonRect(), vrn::platform::Rect(337, 0, 367, 19));
+    EXPECT_EQ(w->GetMinButtonRect(), vrn::platform::Rect(307, 0, 337, 19));
+    EXPECT_EQ(w->ClientArea()->geometry(), QRect(10, 50, 380, 140));
+}
+
+TEST_F(MyFormTest, HoverFromCloseToMaximiseRedrawsOnce)
+{
+    auto w = Window();
+    const int W = w->width();
+    Hover(*w, QPoint(W - 20, 10));
+    EXPECT_TRUE(w->ButtonState().CloseHot);
+    EXPECT_TRUE(w->ButtonState().TimerActive);
+
+    const int before = w->CaptionRedrawCount();
+    Hover(*w, QPoint(W - 50, 10));
+    TCaptionButtonState s = w->ButtonState();
+    EXPECT_TRUE(s.MaxHot);
+    EXPECT_FALSE(s.CloseHot);
+    EXPECT_FALSE(s.MinHot);
+    EXPECT_EQ(w->CaptionRedrawCount(), before + 1);
+
+    Hover(*w, QPoint(W - 45, 12));
+    Hover(*w, QPoint(W - 60, 18));
+    EXPECT_EQ(w->CaptionRedrawCount(), before + 1);
+    // Leaving the buttons for the caption clears nothing by itself: the timer does.
+    Hover(*w, QPoint(150, 30));
+    EXPECT_TRUE(w->ButtonState().MaxHot);
+    EXPECT_EQ(w->CaptionRedrawCount(), before + 1);
+}
+
+TEST_F(MyFormTest, TimerClearsTheButtonTheCursorHasLeft)
+{
+    auto w = Window();
+    const int W = w->width();
+    QCursor::setPos(w->mapToGlobal(QPoint(W - 80, 10)));
+    Hover(*w, QPoint(W - 80, 10));
+    ASSERT_TRUE(w->ButtonState().MinHot);
+    const int before = w->CaptionRedrawCount();
+
+    w->Timer_uiTimer(); // still over it
+    EXPECT_TRUE(w->ButtonState().MinHot);
+    EXPECT_EQ(w->CaptionRedrawCount(), before);
+
+    QCursor::setPos(w->mapToGlobal(QPoint(150, 30)));
+    w->Timer_uiTimer();
+    EXPECT_FALSE(w->ButtonState().MinHot);
+    EXPECT_FALSE(w->ButtonState().TimerActive);
+    EXPECT_EQ(w->CaptionRedrawCount(), before + 1);
+}
+
+TEST_F(MyFormTest, PressCloseDragOffAndReleaseOutsideDoesNothing)
+{
+    auto w = Window();
+    QSignalSpy commands(w.get(), &TformObject::SystemCommand);
+    const int W = w->width();
+    QTest::mousePress(w.get(), Qt::LeftButton, {}, QPoint(W - 20, 10));
+    EXPECT_TRUE(w->ButtonState().ClosePressed);
+    EXPECT_EQ(QWidget::mouseGrabber(), w.get());
+
+    QTest::mouseMove(w.get(), QPoint(W - 200, 120));
+    EXPECT_TRUE(w->ButtonState().ClosePressed);
+    const int before = w->CaptionRedrawCount();
+    QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(W - 200, 120));
+
+    const TCaptionButtonState s = w->ButtonState();
+    EXPECT_FALSE(s.MinPressed || s.MaxPressed || s.ClosePressed);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(w->CaptionRedrawCount(), before + 1);
+    EXPECT_EQ(commands.count(), 0);
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(MyFormTest, PressMinimiseReleaseOverMaximiseSendsNothing)
+{
+    auto w = Window();
+    QSignalSpy commands(w.get(), &TformObject::SystemCommand);
+    const QRect before = w->geometry();
+    const int W = w->width();
+    QTest::mousePress(w.get(), Qt::LeftButton, {}, QPoint(W - 80, 10));
+    EXPECT_TRUE(w->ButtonState().MinPressed);
+    QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(W - 50, 10));
+    EXPECT_FALSE(w->ButtonState().MinPressed);
+    EXPECT_FALSE(w->ButtonState().MaxPressed);
+    EXPECT_EQ(commands.count(), 0);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_FALSE(w->isMaximized());
+    EXPECT_FALSE(w->isMinimized());
+    EXPECT_EQ(w->geometry(), before);
+}
+
+TEST_F(MyFormTest, ReleaseCountsTheWholeButtonNotJustItsHotZone)
+{
+    auto w = Window();
+    QSignalSpy commands(w.get(), &TformObject::SystemCommand);
+    const int W = w->width();
+    // Pressed in the hot zone, released in the top rows of the same button.
+    QTest::mousePress(w.get(), Qt::LeftButton, {}, QPoint(W - 80, 10));
+    QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(W - 80, 1));
+    ASSERT_EQ(commands.count(), 1);
+    EXPECT_EQ(commands.at(0).at(0).toInt(), SC_MINIMIZE);
+}
+
+TEST_F(MyFormTest, ClickCloseClosesTheWindow)
+{
+    auto w = Window();
+    QSignalSpy commands(w.get(), &TformObject::SystemCommand);
+    QTest::mouseClick(w.get(), Qt::LeftButton, {}, QPoint(w->width() - 20, 10));
+    ASSERT_EQ(commands.count(), 1);
+    EXPECT_EQ(commands.at(0).at(0).toInt(), SC_CLOSE);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->ButtonState().ClosePressed);
+}
+
+TEST_F(MyFormTest, MaximiseButtonMaximisesAndRestores)
+{
+    auto w = Window();
+    const QRect normal = w->geometry();
+    QTest::mouseClick(w.get(), Qt::LeftButton, {}, QPoint(w->width() - 50, 10));
+    EXPECT_TRUE(w->isMaximized());
+    ExpectMaximisedGeometry(*w);
+    EXPECT_EQ(w->ClientArea()->geometry(), QRect(10, 50, w->width() - 20, w->height() - 60));
+
+    QTest::mouseClick(w.get(), Qt::LeftButton, {}, QPoint(w->width() - 50, 10));
+    EXPECT_FALSE(w->isMaximized());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->geometry(), normal);
+}
+
+TEST_F(MyFormTest, DoubleClickOnCaptionMaximisesAndRestores)
+{
+    auto w = Window();
+    const QRect normal = w->geometry();
+
+    QTest::mouseDClick(w.get(), Qt::LeftButton, {}, QPoint(150, 200)); // client area
+    QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(150, 200));
+    EXPECT_FALSE(w->isMaximized());
+
+    QTest::mouseDClick(w.get(), Qt::LeftButton, {}, QPoint(150, 30));
+    QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(150, 30));
+    EXPECT_TRUE(w->isMaximized());
+    ExpectMaximisedGeometry(*w);
+
+    // A maximised window does not follow a caption drag.
+    QTest::mousePress(w.get(), Qt::LeftButton, {}, QPoint(150, 30));
+    QTest::mouseMove(w.get(), QPoint(190, 60));
+    QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(190, 60));
+    ExpectMaximisedGeometry(*w);
+
+    QTest::mouseDClick(w.get(), Qt::LeftButton, {}, QPoint(150, 30));
+    QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(150, 30));
+    EXPECT_FALSE(w->isMaximized());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->geometry(), normal);
+}
+
+TEST_F(MyFormTest, CaptionDragMovesAndGripResizesDownToTheMinimum)
+{
+    auto w = Window(400, 300);
+    const QPoint start = w->pos();
+    QTest::mousePress(w.get(), Qt::LeftButton, {}, QPoint(150, 30));
+    QTest::mouseMove(w.get(), QPoint(190, 55));
+    QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(190, 55));
+    EXPECT_EQ(w->pos(), start + QPoint(40, 25));
+    EXPECT_EQ(w->size(), QSize(400, 300));
+
+    const QPoint topLeft = w->pos();
+    QTest::mousePress(w.get(), Qt::LeftButton, {}, QPoint(398, 298));
+    QTest::mouseMove(w.get(), QPoint(428, 318));
+    QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(428, 318));
+    EXPECT_EQ(w->geometry(), QRect(topLeft, QSize(430, 320)));
+
+    // The left grip keeps the right edge and stops at 200 x 50.
+    const int right = w->x() + w->width();
+    QTest::mousePress(w.get(), Qt::LeftButton, {}, QPoint(1, 150));
+    QTest::mouseMove(w.get(), QPoint(600, 150));
+    QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(600, 150));
+    EXPECT_EQ(w->width(), 200);
+    EXPECT_EQ(w->x() + w->width(), right);
+
+    w->resize(10, 10);
+    EXPECT_EQ(w->size(), QSize(200, 50));
+    EXPECT_EQ(w->ClientArea()->geometry(), QRect(10, 50, 180, 0));
+}
+
+// The max/restore button's 30 x 22 area as it should look over a flat fill.
+QImage ExpectedButton(const QString& picture, TColor fill, int dy)
+{
+    return vrn::test::ExpectedPicture(picture, QSize(30, 22), fill, dy);
+}
+
+TEST_F(MyFormTest, MaximisedWindowShowsTheRestorePictures)
+{
+    auto w = Window(); // wider than the picture, so the buttons sit on the flat fill
+    const auto button = [&] {
+        const vrn::platform::TRect r = w->GetMaxButtonRect();
+        return w->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(r.Left, 0, 30, 22);
+    };
+    const TColor fill = w->SkinColor();
+    EXPECT_LE(MaxDifference(button(), ExpectedButton(QStringLiteral("Max_Normal"), fill, 0)), 1);
+
+    w->SysCommand(SC_MAXIMIZE);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->isMaximized());
+    ASSERT_GT(w->width(), 538);
+    const QImage normal = button();
+    EXPECT_LE(MaxDifference(normal, ExpectedButton(QStringLiteral("Restore_Normal"), fill, 0)), 1);
+    EXPECT_GT(MaxDifference(normal, ExpectedButton(QStringLiteral("Max_Normal"), fill, 0)), 1);
+
+    Hover(*w, QPoint(w->width() - 50, 10));
+    EXPECT_LE(MaxDifference(button(), ExpectedButton(QStringLiteral("Restore_Hover"), fill, -1)), 1);
+
+    QTest::mousePress(w.get(), Qt::LeftButton, {}, QPoint(w->width() - 50, 10));
+    EXPECT_LE(MaxDifference(button(), ExpectedButton(QStringLiteral("Restore_Down"), fill, 0)), 1);
+    QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(w->width() - 50, 10));
+    EXPECT_FALSE(w->isMaximized());
+    EXPECT_LE(MaxDifference(button(), ExpectedButton(QStringLiteral("Max_Hover"), fill, -1)), 1);
+}
+
+struct SkinCase {
+    QByteArray number;
+    const char* colour;
+    int pictureW, pictureH;
+    int windowW, windowH;
+};
+
+TEST_F(MyFormTest, FrameAndClientShowThePictureThenTheSkinColour)
+{
+    const SkinCase cases[] = {
+        {"1", "#C2D5ED", 322, 224, 600, 400},
+        {"2", "#89CAF4", 649, 112, 500, 300},
+        {"3", "#F0F4E0", 215, 237, 420, 330},
+    };
+    for (const SkinCase& c : cases) {
+        SCOPED_TRACE(c.number.constData());
+        UseSkin(c.number);
+        auto w = Window(c.windowW, c.windowH);
+        ASSERT_EQ(w->SkinNumber(), QString::fromLatin1(c.number));
+        EXPECT_EQ(ColorToHex(w->SkinColor()), c.colour);
+        const auto& skin = w->SkinBitmap();
+        ASSERT_EQ(skin.Width(), c.pictureW);
+        ASSERT_EQ(skin.Height(), c.pictureH);
+
+        const QImage shot = w->grab().toImage();
+        ASSERT_EQ(shot.size(), QSize(c.windowW, c.windowH));
+        const int W = c.windowW, H = c.windowH;
+        int wrong = 0;
+        for (int y = 25; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                // Leave out the title, icon and buttons (rows above 25) and the rounded corners.
+                if ((x < 3 || x >= W - 3) && y >= H - 3)
+                    continue;
+                const TColor expected = skin.Contains(x, y) ? skin.Pixel(x, y) : w->SkinColor();
+                if (PixelColor(shot, x, y) != expected && ++wrong <= 5)
+                    ADD_FAILURE() << "(" << x << ", " << y << ") is " << ColorToHex(PixelColor(shot, x, y))
+                                  << ", expected " << ColorToHex(expected);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        if (c.number == "2") {
+            // Below the picture's last row every border and client pixel is the fill.
+            for (int x = 0; x < W; x += 7)
+                EXPECT_EQ(PixelColor(shot, x, 112), w->SkinColor()) << x;
+        }
+    }
+}
+
+TEST_F(MyFormTest, SkinNumberIsReadAtEveryCreationAndFallsBackToOne)
+{
+    struct {
+        const char* what;
+        QByteArray options; // empty: no file
+        const char* number;
+    } const cases[] = {
+        {"no options file", "", "1"},
+        {"skin 3", "[option]\r\nskin=3\r\n", "3"},
+        {"blanks around the value", "[OPTION]\r\nSkin = 2 \r\n", "2"},
+        {"a number without a picture", "[option]\r\nskin=7\r\n", "1"},
+        {"an empty value", "[option]\r\nskin=\r\n", "1"},
+        {"no skin key", "[option]\r\noption_group=3\r\n", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(dir_.filePath(QStringLiteral("vrn_custom.ini")));
+        if (!c.options.isEmpty())
+            WriteOptions(c.options);
+        auto w = Window(400, 300);
+        EXPECT_EQ(w->SkinNumber(), QString::fromLatin1(c.number));
+        ASSERT_FALSE(w->SkinBitmap().Empty());
+        // The window stays usable: it paints, and its buttons work.
+        const QImage shot = w->grab().toImage();
+        EXPECT_EQ(PixelColor(shot, 395, 290), w->SkinColor());
+        QTest::mouseClick(w.get(), Qt::LeftButton, {}, QPoint(w->width() - 20, 10));
+        EXPECT_FALSE(w->isVisible());
+    }
+    const auto* first = "[option]\r\nskin=7\r\n";
+    WriteOptions(first);
+    auto w = Window();
+    EXPECT_EQ(ColorToHex(w->SkinColor()), "#C2D5ED");
+}
+
+TEST_F(MyFormTest, WindowIsFramelessWithRoundedCorners)
+{
+    auto w = Window(300, 200);
+    EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(w->isWindow());
+    const QRegion mask = w->mask();
+    for (QPoint corner : {QPoint(0, 0), QPoint(299, 0), QPoint(0, 199), QPoint(299, 199)})
+        EXPECT_FALSE(mask.contains(corner)) << corner.x() << ", " << corner.y();
+    for (QPoint inside : {QPoint(1, 0), QPoint(0, 1), QPoint(2, 2), QPoint(298, 199), QPoint(150, 100)})
+        EXPECT_TRUE(mask.contains(inside)) << inside.x() << ", " << inside.y();
+    EXPECT_EQ(w->minimumSize(), QSize(200, 50));
+}
+
+// A window maximised during its creation, before it has a native window, covers the work area
+// once shown, with no window manager to do it; restoring then gives back its earlier place.
+TEST_F(MyFormTest, MaximisedBeforeTheFirstShowFillsTheWorkAreaOnceShown)
+{
+    const struct {
+        const char* what;
+        bool placed; // the program placed the window before maximising it
+        bool created; // FormCreate ran before the maximise
+    } cases[] = {
+        {"default place", false, true},
+        {"placed by the program", true, true},
+        {"creation left to the first show", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TformObject w;
+        if (c.created)
+            w.FormCreate();
+        if (c.placed)
+            w.setGeometry(70, 45, 420, 300);
+        const QRect normal = w.geometry();
+        w.SysCommand(SC_MAXIMIZE);
+        ASSERT_TRUE(w.isMaximized());
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        ExpectMaximisedGeometry(w);
+        EXPECT_EQ(w.ClientArea()->geometry(),
+            QRect(BorderWidth, CaptionHeight, w.width() - 2 * BorderWidth,
+                w.height() - CaptionHeight - BorderWidth));
+        ASSERT_NE(w.windowHandle(), nullptr);
+        EXPECT_EQ(w.windowHandle()->geometry(), w.geometry());
+
+        w.SysCommand(SC_RESTORE);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w.isMaximized());
+        EXPECT_EQ(w.geometry(), normal);
+    }
+}
+
+// On a real display, once without and once under a window manager (openbox), which takes
+// over placing, maximising and moving the window. Under the offscreen platform there is no
+// window system to take anything over, so these mean nothing there.
+class MyFormOnX11Test : public MyFormTest {
+protected:
+    void SetUp() override
+    {
+        if (!vrn::test::OnX11())
+            GTEST_SKIP() << "needs a real X display (xcb)";
+        MyFormTest::SetUp();
+    }
+
+    static QRect WorkArea(const TformObject& w)
+    {
+        const QRect a = (w.screen() ? w.screen() : QGuiApplication::primaryScreen())->availableGeometry();
+        return QRect(0, 0, a.x() + a.width(), a.y() + a.height());
+    }
+
+    // Runs `check` once on the bare display and once under openbox.
+    static void WithAndWithoutWindowManager(const std::function<void()>& check)
+    {
+        {
+            SCOPED_TRACE("without a window manager");
+            check();
+        }
+        SCOPED_TRACE("under openbox");
+        vrn::test::WindowManager openbox;
+        ASSERT_TRUE(openbox.Running()) << openbox.Error().toStdString();
+        check();
+    }
+};
+
+TEST_F(MyFormOnX11Test, AfterTheMaximisedStartRestoreGivesTheNormalPlace)
+{
+    WithAndWithoutWindowManager([] {
+        TformObject w;
+        w.FormCreate();
+        w.setGeometry(70, 45, 420, 300);
+        const QRect normal = w.geometry();
+        w.SysCommand(SC_MAXIMIZE);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.geometry() == WorkArea(w); }, 3000))
+            << ::testing::PrintToString(w.geometry());
+        QTest::qWait(200); // whatever the window system still sends about the maximised start
+
+        w.SysCommand(SC_RESTORE);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.geometry().size() == normal.size(); }, 3000))
+            << ::testing::PrintToString(w.geometry());
+        EXPECT_FALSE(w.isMaximized());
+        EXPECT_EQ(w.geometry().size(), normal.size());
+    });
+}
+
+TEST_F(MyFormOnX11Test, ADoubleClickOnTheCaptionMaximisesAndRestores)
+{
+    WithAndWithoutWindowManager([] {
+        TformObject w;
+        w.FormCreate();
+        w.setGeometry(70, 45, 420, 300);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QTest::qWait(200);
+        const QSize normal = w.size();
+        ASSERT_TRUE(vrn::test::XDoubleClick(w.mapToGlobal(QPoint(150, 30))));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.isMaximized() && w.geometry() == WorkArea(w); }, 3000))
+            << ::testing::PrintToString(w.geometry());
+        QTest::qWait(200);
+        ASSERT_TRUE(vrn::test::XDoubleClick(w.mapToGlobal(QPoint(150, 30))));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isMaximized() && w.size() == normal; }, 3000))
+            << ::testing::PrintToString(w.geometry());
+    });
+}
+
+// A window that gets its size after its creation, as a derived window does, is centred at
+// that size; restoring after a maximised start gives that place back.
+TEST_F(MyFormTest, AWindowSizedBeforeItsFirstShowIsCentredAtThatSize)
+{
+    const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect centred(desk.center() - QRect(0, 0, 700, 500).center(), QSize(700, 500));
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised start" : "normal start");
+        TformObject w;
+        w.FormCreate();
+        w.resize(700, 500);
+        if (maximised)
+            w.SysCommand(SC_MAXIMIZE);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        if (maximised) {
+            ExpectMaximisedGeometry(w);
+            w.SysCommand(SC_RESTORE);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.geometry() == centred; }, 2000))
+            << ::testing::PrintToString(w.geometry());
+    }
+}
+
+TEST_F(MyFormTest, FirstShowRunsTheCreationWhenNobodyDid)
+{
+    UseSkin("2");
+    TformObject w;
+    EXPECT_TRUE(w.SkinBitmap().Empty());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.SkinNumber(), QStringLiteral("2"));
+    EXPECT_EQ(w.SkinBitmap().Height(), 112);
+}
+
+} // namespace
