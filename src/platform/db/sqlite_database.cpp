@@ -21,6 +21,48 @@ struct StmtFinalizer {
 };
 using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
+// Appends a stored floating point value as plain decimal text: its shortest round-trip
+// digits laid out without an exponent, with at least one fraction digit ("100000.0"), so
+// that the grid never shows "1e+05" and the text saved again is the same double again.
+void AppendPlainDecimal(std::string& out, double value)
+{
+    char sci[32];
+    const char* end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+    const char* p = sci;
+    if (*p == '-') {
+        out.push_back('-');
+        ++p;
+    }
+    if (*p < '0' || *p > '9') { // inf, nan
+        out.append(p, end);
+        return;
+    }
+    char digits[24];
+    int count = 0;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.')
+            digits[count++] = *p;
+    int exponent = 0;
+    if (p < end)
+        std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exponent);
+
+    // The first digit stands at 10^exponent: `point` digits come before the decimal point.
+    const int point = exponent + 1;
+    if (point <= 0) {
+        out.append("0.");
+        out.append(static_cast<std::size_t>(-point), '0');
+        out.append(digits, static_cast<std::size_t>(count));
+    } else if (point >= count) {
+        out.append(digits, static_cast<std::size_t>(count));
+        out.append(static_cast<std::size_t>(point - count), '0');
+        out.append(".0");
+    } else {
+        out.append(digits, static_cast<std::size_t>(point));
+        out.push_back('.');
+        out.append(digits + point, static_cast<std::size_t>(count - point));
+    }
+}
+
 [[noreturn]] void ThrowDbError(sqlite3* db)
 {
     throw ESQLiteException(sqlite3_errmsg(db), sqlite3_extended_errcode(db));
@@ -214,16 +256,7 @@ TSQLiteTable TSQLiteDatabase::GetTable(std::string_view sql, std::span<const Sql
             if (sqlite3_column_type(s, c) == SQLITE_FLOAT) {
                 // SQLite's own text keeps 15 digits; the shortest exact form reads back as the
                 // same double, so an unchanged statement saved again stores the same values.
-                // A point (or exponent) keeps it a floating point value when it is saved again.
-                char number[40];
-                char* end
-                    = std::to_chars(number, number + sizeof number - 2, sqlite3_column_double(s, c)).ptr;
-                if (std::find_if(number, end, [](char ch) { return ch != '-' && (ch < '0' || ch > '9'); })
-                    == end) {
-                    *end++ = '.';
-                    *end++ = '0';
-                }
-                table.text_.append(number, end);
+                AppendPlainDecimal(table.text_, sqlite3_column_double(s, c));
                 table.nulls_.push_back(false);
                 table.offsets_.push_back(static_cast<std::uint32_t>(table.text_.size()));
                 continue;
