@@ -253,7 +253,17 @@ TSQLiteTable TSQLiteDatabase::GetTable(std::string_view sql, std::span<const Sql
             table.nulls_.reserve(static_cast<std::size_t>(cols) * 64);
         }
         for (int c = 0; c < cols; ++c) {
-            if (sqlite3_column_type(s, c) == SQLITE_FLOAT) {
+            const int type = sqlite3_column_type(s, c);
+            if (type == SQLITE_INTEGER) {
+                // The same digits as SQLite's own text, without its conversion buffer per cell.
+                char number[24];
+                char* end = std::to_chars(number, number + sizeof number, sqlite3_column_int64(s, c)).ptr;
+                table.text_.append(number, end);
+                table.nulls_.push_back(false);
+                table.offsets_.push_back(static_cast<std::uint32_t>(table.text_.size()));
+                continue;
+            }
+            if (type == SQLITE_FLOAT) {
                 // SQLite's own text keeps 15 digits; the shortest exact form reads back as the
                 // same double, so an unchanged statement saved again stores the same values.
                 AppendPlainDecimal(table.text_, sqlite3_column_double(s, c));
@@ -264,7 +274,7 @@ TSQLiteTable TSQLiteDatabase::GetTable(std::string_view sql, std::span<const Sql
             const unsigned char* text = sqlite3_column_text(s, c);
             if (text == nullptr) {
                 // NULL, or a failed conversion, or an empty BLOB (which reads as "").
-                const bool isNull = sqlite3_column_type(s, c) == SQLITE_NULL;
+                const bool isNull = type == SQLITE_NULL;
                 if (!isNull && sqlite3_errcode(db_) == SQLITE_NOMEM)
                     ThrowDbError(db_);
                 table.nulls_.push_back(isNull);

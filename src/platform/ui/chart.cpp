@@ -178,6 +178,38 @@ void clearView(QAbstractSeries* view)
     }
 }
 
+// Ticks of the value axis, the lowest and highest included; kept the same for every range,
+// so that a new range is the only change the axis sees.
+constexpr int kValueTicks = 5;
+
+struct NiceScale {
+    double lo;
+    double hi;
+};
+
+// The smallest range from a multiple of a step to kValueTicks - 1 steps above it that holds
+// lo..hi, the step being 1, 2 or 5 times a power of ten, so that every tick reads plainly.
+NiceScale niceScale(double lo, double hi, int ticks)
+{
+    const int steps = ticks - 1;
+    const double rough = (hi - lo) / steps;
+    if (!std::isfinite(rough) || rough <= 0)
+        return {lo, hi}; // near the limits of a double nothing rounds well
+    double power = std::pow(10.0, std::floor(std::log10(rough)));
+    static constexpr double kMultiples[] = {1, 2, 5};
+    for (int tries = 0; tries < 4 && std::isfinite(power); ++tries, power *= 10) {
+        for (double m : kMultiples) {
+            const double step = m * power;
+            if (step < rough)
+                continue;
+            const double first = std::floor(lo / step) * step;
+            if (first + steps * step >= hi)
+                return {first, first + steps * step};
+        }
+    }
+    return {lo, hi};
+}
+
 // Room that the axis leaves a label beside its own text: Qt Charts shortens a label to the
 // axis width shared out among its labels, less padding on both sides, so each share must
 // hold the text and this.
@@ -200,7 +232,10 @@ TChart::TChart(QWidget* parent)
     axisX_ = new QCategoryAxis;
     axisX_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axisX_->setGridLineVisible(false);
+    axisX_->setRange(-0.5, 0.5);
+    axisX_->setStartValue(-0.5);
     axisY_ = new QValueAxis;
+    axisY_->setTickCount(kValueTicks);
     axisY_->setLabelFormat(QStringLiteral("%.12g")); // whole yuan amounts without an exponent
     chart_->addAxis(axisX_, Qt::AlignBottom);
     chart_->addAxis(axisY_, Qt::AlignLeft);
@@ -403,15 +438,16 @@ void TChart::syncAxes()
         zero = zero || (s->includesZero() && s->Count() > 0);
     }
     if (labels != positionLabels_) {
+        if (labels.size() != positionLabels_.size()) {
+            // Positions sit on whole numbers; half a step of room on either side, as bars need.
+            axisX_->setRange(-0.5, std::max<qreal>(0.5, static_cast<qreal>(labels.size()) - 0.5));
+        }
         positionLabels_ = std::move(labels);
         const QFontMetrics fm(axisX_->labelsFont());
         widestLabel_ = 0;
         for (const QString& label : positionLabels_)
             widestLabel_ = std::max(widestLabel_, fm.horizontalAdvance(label));
         labelStep_ = 0; // written again below
-        // Positions sit on whole numbers; half a step of room on either side, as bars need.
-        axisX_->setRange(-0.5, std::max<qreal>(0.5, static_cast<qreal>(positionLabels_.size()) - 0.5));
-        axisX_->setStartValue(-0.5);
     }
     fitAxisLabels();
 
@@ -428,8 +464,10 @@ void TChart::syncAxes()
         lo -= pad;
         hi += pad;
     }
-    axisY_->setRange(lo, hi);
-    axisY_->applyNiceNumbers();
+    // Qt Charts lays both axes out again at every range change: one change per rebuild.
+    const NiceScale scale = niceScale(lo, hi, kValueTicks);
+    if (scale.lo != axisY_->min() || scale.hi != axisY_->max())
+        axisY_->setRange(scale.lo, scale.hi);
 }
 
 void TChart::fitAxisLabels()
@@ -450,6 +488,9 @@ void TChart::fitAxisLabels()
         return;
     labelStep_ = step;
 
+    // Qt Charts measures every label again at each single change; the axis hears of the
+    // new labels once, when they are all in place.
+    axisX_->blockSignals(true);
     for (const QString& label : axisX_->categoriesLabels())
         axisX_->remove(label);
     // Counted back from the newest position, which always keeps its label.
@@ -466,6 +507,8 @@ void TChart::fitAxisLabels()
         used.insert(label);
         axisX_->append(label, *it);
     }
+    axisX_->blockSignals(false);
+    Q_EMIT axisX_->categoriesChanged();
 }
 
 void TChart::resizeEvent(QResizeEvent* e)
