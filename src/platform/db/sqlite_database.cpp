@@ -143,11 +143,19 @@ std::string OpenFailureMessage(const std::string& path, const std::string& reaso
 
 // --- TSQLiteTable -------------------------------------------------------------------------
 
+std::string_view TSQLiteTable::ColumnName(int col) const
+{
+    if (col < 0 || col >= ColCount())
+        throw std::out_of_range("Column index out of range: " + std::to_string(col));
+    const std::uint32_t begin = col == 0 ? 0 : nameEnds_[static_cast<std::size_t>(col) - 1];
+    return std::string_view(nameText_).substr(begin, nameEnds_[static_cast<std::size_t>(col)] - begin);
+}
+
 int TSQLiteTable::FindField(std::string_view name) const
 {
-    const auto less = [this](int index, std::string_view key) { return names_[index] < key; };
+    const auto less = [this](int index, std::string_view key) { return ColumnName(index) < key; };
     const auto it = std::lower_bound(byName_.begin(), byName_.end(), name, less);
-    if (it == byName_.end() || names_[*it] != name)
+    if (it == byName_.end() || ColumnName(*it) != name)
         return -1;
     return *it;
 }
@@ -166,7 +174,7 @@ std::size_t TSQLiteTable::CellIndex(int col) const
         throw ESQLiteException("No current row in dataset", SQLITE_RANGE);
     if (col < 0 || col >= ColCount())
         throw ESQLiteException("Field index out of range: " + std::to_string(col), SQLITE_RANGE);
-    return static_cast<std::size_t>(row_) * names_.size() + static_cast<std::size_t>(col);
+    return static_cast<std::size_t>(row_) * nameEnds_.size() + static_cast<std::size_t>(col);
 }
 
 std::string_view TSQLiteTable::FieldAsString(int col) const
@@ -194,7 +202,8 @@ TSQLiteDatabase::TSQLiteDatabase(const std::string& path)
         throw ESQLiteException(OpenFailureMessage(path, "is a directory"), SQLITE_CANTOPEN);
 
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // A connection serves one thread, so SQLite need not lock it at every call.
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         const int code = db != nullptr ? sqlite3_extended_errcode(db) : rc;
@@ -229,19 +238,20 @@ TSQLiteTable TSQLiteDatabase::GetTable(std::string_view sql, std::span<const Sql
 
     TSQLiteTable table;
     const int cols = sqlite3_column_count(s);
-    table.names_.reserve(static_cast<std::size_t>(cols));
+    table.nameEnds_.reserve(static_cast<std::size_t>(cols));
     for (int c = 0; c < cols; ++c) {
         const char* name = sqlite3_column_name(s, c);
         if (name == nullptr)
             throw ESQLiteException("out of memory", SQLITE_NOMEM);
-        table.names_.emplace_back(name);
+        table.nameText_.append(name);
+        table.nameEnds_.push_back(static_cast<std::uint32_t>(table.nameText_.size()));
     }
     table.byName_.resize(static_cast<std::size_t>(cols));
     for (int c = 0; c < cols; ++c)
         table.byName_[static_cast<std::size_t>(c)] = c;
     // Stable, so a name that occurs twice finds its first column.
     std::stable_sort(table.byName_.begin(), table.byName_.end(),
-        [&table](int a, int b) { return table.names_[a] < table.names_[b]; });
+        [&table](int a, int b) { return table.ColumnName(a) < table.ColumnName(b); });
 
     table.offsets_.push_back(0);
     int rc;

@@ -236,6 +236,10 @@ TChart::TChart(QWidget* parent)
     axisX_->setStartValue(-0.5);
     axisY_ = new QValueAxis;
     axisY_->setTickCount(kValueTicks);
+    // Labels are given room of their own (the dates by their step, the values by the axis's
+    // width); shortening them would only cost a measurement per character at every change.
+    axisX_->setTruncateLabels(false);
+    axisY_->setTruncateLabels(false);
     axisY_->setLabelFormat(QStringLiteral("%.12g")); // whole yuan amounts without an exponent
     chart_->addAxis(axisX_, Qt::AlignBottom);
     chart_->addAxis(axisY_, Qt::AlignLeft);
