@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -316,6 +318,30 @@ TEST_F(MainWindowTest, AGroupChangeKeepsTheChartUntilTheNextChoice)
     EXPECT_EQ(OptionDataType, "4");
     ASSERT_EQ(w.Chart1->SeriesCount(), 1);
     EXPECT_EQ(w.sg_income->Cells(2, 0), QStringLiteral("20231231"));
+}
+
+} // namespace
+
+namespace {
+
+// Dragging the splitter under the chart moves a line; the chart takes its new height only
+// when the button is let go.
+TEST_F(MainWindowTest, TheChartSplitterDrawsALineWhileDraggingAndResizesOnRelease)
+{
+    addCompany("1", "A", "");
+    Tfrm_main w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QSplitterHandle* handle = w.Splitter1->handle(1);
+    const int before = w.P_client_client_top->height();
+    const QPoint start = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(0, 40)),
+        handle->mapToGlobal(QPointF(start + QPoint(0, 40))), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(handle, &move);
+    EXPECT_EQ(w.P_client_client_top->height(), before);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(0, 40));
+    EXPECT_NEAR(w.P_client_client_top->height(), before + 40, 2);
 }
 
 } // namespace
