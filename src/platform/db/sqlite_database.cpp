@@ -21,6 +21,48 @@ struct StmtFinalizer {
 };
 using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
+// Appends a stored floating point value as plain decimal text: its shortest round-trip
+// digits laid out without an exponent, with at least one fraction digit ("100000.0"), so
+// that the grid never shows "1e+05" and the text saved again is the same double again.
+void AppendPlainDecimal(std::string& out, double value)
+{
+    char sci[32];
+    const char* end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+    const char* p = sci;
+    if (*p == '-') {
+        out.push_back('-');
+        ++p;
+    }
+    if (*p < '0' || *p > '9') { // inf, nan
+        out.append(p, end);
+        return;
+    }
+    char digits[24];
+    int count = 0;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.')
+            digits[count++] = *p;
+    int exponent = 0;
+    if (p < end)
+        std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exponent);
+
+    // The first digit stands at 10^exponent: `point` digits come before the decimal point.
+    const int point = exponent + 1;
+    if (point <= 0) {
+        out.append("0.");
+        out.append(static_cast<std::size_t>(-point), '0');
+        out.append(digits, static_cast<std::size_t>(count));
+    } else if (point >= count) {
+        out.append(digits, static_cast<std::size_t>(count));
+        out.append(static_cast<std::size_t>(point - count), '0');
+        out.append(".0");
+    } else {
+        out.append(digits, static_cast<std::size_t>(point));
+        out.push_back('.');
+        out.append(digits + point, static_cast<std::size_t>(count - point));
+    }
+}
+
 [[noreturn]] void ThrowDbError(sqlite3* db)
 {
     throw ESQLiteException(sqlite3_errmsg(db), sqlite3_extended_errcode(db));
@@ -101,11 +143,19 @@ std::string OpenFailureMessage(const std::string& path, const std::string& reaso
 
 // --- TSQLiteTable -------------------------------------------------------------------------
 
+std::string_view TSQLiteTable::ColumnName(int col) const
+{
+    if (col < 0 || col >= ColCount())
+        throw std::out_of_range("Column index out of range: " + std::to_string(col));
+    const std::uint32_t begin = col == 0 ? 0 : nameEnds_[static_cast<std::size_t>(col) - 1];
+    return std::string_view(nameText_).substr(begin, nameEnds_[static_cast<std::size_t>(col)] - begin);
+}
+
 int TSQLiteTable::FindField(std::string_view name) const
 {
-    const auto less = [this](int index, std::string_view key) { return names_[index] < key; };
+    const auto less = [this](int index, std::string_view key) { return ColumnName(index) < key; };
     const auto it = std::lower_bound(byName_.begin(), byName_.end(), name, less);
-    if (it == byName_.end() || names_[*it] != name)
+    if (it == byName_.end() || ColumnName(*it) != name)
         return -1;
     return *it;
 }
@@ -124,7 +174,7 @@ std::size_t TSQLiteTable::CellIndex(int col) const
         throw ESQLiteException("No current row in dataset", SQLITE_RANGE);
     if (col < 0 || col >= ColCount())
         throw ESQLiteException("Field index out of range: " + std::to_string(col), SQLITE_RANGE);
-    return static_cast<std::size_t>(row_) * names_.size() + static_cast<std::size_t>(col);
+    return static_cast<std::size_t>(row_) * nameEnds_.size() + static_cast<std::size_t>(col);
 }
 
 std::string_view TSQLiteTable::FieldAsString(int col) const
@@ -152,7 +202,8 @@ TSQLiteDatabase::TSQLiteDatabase(const std::string& path)
         throw ESQLiteException(OpenFailureMessage(path, "is a directory"), SQLITE_CANTOPEN);
 
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // A connection serves one thread, so SQLite need not lock it at every call.
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         const int code = db != nullptr ? sqlite3_extended_errcode(db) : rc;
@@ -187,19 +238,20 @@ TSQLiteTable TSQLiteDatabase::GetTable(std::string_view sql, std::span<const Sql
 
     TSQLiteTable table;
     const int cols = sqlite3_column_count(s);
-    table.names_.reserve(static_cast<std::size_t>(cols));
+    table.nameEnds_.reserve(static_cast<std::size_t>(cols));
     for (int c = 0; c < cols; ++c) {
         const char* name = sqlite3_column_name(s, c);
         if (name == nullptr)
             throw ESQLiteException("out of memory", SQLITE_NOMEM);
-        table.names_.emplace_back(name);
+        table.nameText_.append(name);
+        table.nameEnds_.push_back(static_cast<std::uint32_t>(table.nameText_.size()));
     }
     table.byName_.resize(static_cast<std::size_t>(cols));
     for (int c = 0; c < cols; ++c)
         table.byName_[static_cast<std::size_t>(c)] = c;
     // Stable, so a name that occurs twice finds its first column.
     std::stable_sort(table.byName_.begin(), table.byName_.end(),
-        [&table](int a, int b) { return table.names_[a] < table.names_[b]; });
+        [&table](int a, int b) { return table.ColumnName(a) < table.ColumnName(b); });
 
     table.offsets_.push_back(0);
     int rc;
@@ -211,19 +263,20 @@ TSQLiteTable TSQLiteDatabase::GetTable(std::string_view sql, std::span<const Sql
             table.nulls_.reserve(static_cast<std::size_t>(cols) * 64);
         }
         for (int c = 0; c < cols; ++c) {
-            if (sqlite3_column_type(s, c) == SQLITE_FLOAT) {
+            const int type = sqlite3_column_type(s, c);
+            if (type == SQLITE_INTEGER) {
+                // The same digits as SQLite's own text, without its conversion buffer per cell.
+                char number[24];
+                char* end = std::to_chars(number, number + sizeof number, sqlite3_column_int64(s, c)).ptr;
+                table.text_.append(number, end);
+                table.nulls_.push_back(false);
+                table.offsets_.push_back(static_cast<std::uint32_t>(table.text_.size()));
+                continue;
+            }
+            if (type == SQLITE_FLOAT) {
                 // SQLite's own text keeps 15 digits; the shortest exact form reads back as the
                 // same double, so an unchanged statement saved again stores the same values.
-                // A point (or exponent) keeps it a floating point value when it is saved again.
-                char number[40];
-                char* end
-                    = std::to_chars(number, number + sizeof number - 2, sqlite3_column_double(s, c)).ptr;
-                if (std::find_if(number, end, [](char ch) { return ch != '-' && (ch < '0' || ch > '9'); })
-                    == end) {
-                    *end++ = '.';
-                    *end++ = '0';
-                }
-                table.text_.append(number, end);
+                AppendPlainDecimal(table.text_, sqlite3_column_double(s, c));
                 table.nulls_.push_back(false);
                 table.offsets_.push_back(static_cast<std::uint32_t>(table.text_.size()));
                 continue;
@@ -231,7 +284,7 @@ TSQLiteTable TSQLiteDatabase::GetTable(std::string_view sql, std::span<const Sql
             const unsigned char* text = sqlite3_column_text(s, c);
             if (text == nullptr) {
                 // NULL, or a failed conversion, or an empty BLOB (which reads as "").
-                const bool isNull = sqlite3_column_type(s, c) == SQLITE_NULL;
+                const bool isNull = type == SQLITE_NULL;
                 if (!isNull && sqlite3_errcode(db_) == SQLITE_NOMEM)
                     ThrowDbError(db_);
                 table.nulls_.push_back(isNull);

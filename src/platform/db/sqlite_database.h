@@ -18,7 +18,10 @@ namespace vrn::platform {
 class ESQLiteException : public std::runtime_error {
 public:
     ESQLiteException(const std::string& message, int code)
-        : std::runtime_error(message), code_(code) {}
+        : std::runtime_error(message)
+        , code_(code)
+    {
+    }
     int Code() const { return code_; }
 
 private:
@@ -34,8 +37,9 @@ public:
     TSQLiteTable() = default;
 
     int Count() const { return rows_; }
-    int ColCount() const { return static_cast<int>(names_.size()); }
-    const std::string& ColumnName(int col) const { return names_.at(col); }
+    int ColCount() const { return static_cast<int>(nameEnds_.size()); }
+    // std::out_of_range outside 0..ColCount()-1.
+    std::string_view ColumnName(int col) const;
 
     bool Eof() const { return row_ >= rows_; }
     void Next() { ++row_; }
@@ -57,7 +61,10 @@ private:
     // Cell of the current row; throws when there is none or the column is out of range.
     std::size_t CellIndex(int col) const;
 
-    std::vector<std::string> names_;
+    // The column names one after another, name c ending at nameEnds_[c]: one buffer for
+    // the hundred names of a statement table.
+    std::string nameText_;
+    std::vector<std::uint32_t> nameEnds_;
     // Column indexes sorted by name, for lookups by name in wide results.
     std::vector<int> byName_;
     // All texts of the result in one buffer; offsets_[i]..offsets_[i+1] is cell i.
@@ -94,9 +101,9 @@ public:
     // Rows changed by the last statement.
     std::int64_t Changes() const;
 
-    void BeginTransaction();  // BEGIN IMMEDIATE: a save takes the write lock at once
+    void BeginTransaction(); // BEGIN IMMEDIATE: a save takes the write lock at once
     void Commit();
-    void Rollback();  // never throws
+    void Rollback(); // never throws
     bool InTransaction() const;
 
     sqlite3* Handle() const { return db_; }
@@ -111,7 +118,11 @@ private:
 // Rolls the transaction back unless Commit() was called.
 class TSQLiteTransaction {
 public:
-    explicit TSQLiteTransaction(TSQLiteDatabase& db) : db_(db) { db_.BeginTransaction(); }
+    explicit TSQLiteTransaction(TSQLiteDatabase& db)
+        : db_(db)
+    {
+        db_.BeginTransaction();
+    }
     ~TSQLiteTransaction()
     {
         if (!done_)
@@ -134,4 +145,4 @@ private:
 // own fixed table and column names.
 std::string QuoteIdent(std::string_view name);
 
-}  // namespace vrn::platform
+} // namespace vrn::platform

@@ -1,8 +1,8 @@
 #include "platform/ui/chart.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QFontMetrics>
@@ -30,23 +30,8 @@ namespace {
     throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
 }
 
-// The category axis refuses a label it already holds, while report dates may repeat and
-// empty labels are common; an invisible suffix keeps every position its own label.
+// Makes a repeated label its own on the category axis; removed again where labels are read.
 constexpr QChar kUniquer(0x200B);
-
-QStringList uniqued(const QStringList& labels)
-{
-    QStringList out;
-    out.reserve(labels.size());
-    QSet<QString> seen;
-    for (QString label : labels) {
-        while (seen.contains(label))
-            label += kUniquer;
-        seen.insert(label);
-        out.append(label);
-    }
-    return out;
-}
 
 } // namespace
 
@@ -105,19 +90,47 @@ void TChartSeries::changed()
 QAbstractSeries* TLineSeries::createView()
 {
     auto* line = new QLineSeries;
-    line->setPointsVisible(true); // a single report date still shows
     line->setMarkerSize(5);
     return line;
+}
+
+bool TLineSeries::canUseView(QAbstractSeries* view) const
+{
+    return qobject_cast<QLineSeries*>(view) != nullptr;
 }
 
 void TLineSeries::updateView()
 {
     auto* line = static_cast<QLineSeries*>(view_);
     QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(values_.size()));
-    for (size_t i = 0; i < values_.size(); ++i)
-        points.append(QPointF(static_cast<qreal>(i), values_[i]));
+    const size_t n = values_.size();
+    if (n <= static_cast<size_t>(2 * kDrawnPointPairs)) {
+        points.reserve(static_cast<qsizetype>(n));
+        for (size_t i = 0; i < n; ++i)
+            points.append(QPointF(static_cast<qreal>(i), values_[i]));
+    } else {
+        // Each run of points shows as the vertical stroke from its lowest to its highest
+        // value, in the order they come, so that the drawn line keeps every peak.
+        points.reserve(2 * kDrawnPointPairs);
+        for (size_t run = 0; run < static_cast<size_t>(kDrawnPointPairs); ++run) {
+            const size_t first = run * n / kDrawnPointPairs;
+            const size_t last = (run + 1) * n / kDrawnPointPairs;
+            size_t lo = first;
+            size_t hi = first;
+            for (size_t i = first + 1; i < last; ++i) {
+                if (values_[i] < values_[lo])
+                    lo = i;
+                if (values_[i] > values_[hi])
+                    hi = i;
+            }
+            const size_t a = std::min(lo, hi);
+            const size_t b = std::max(lo, hi);
+            points.append(QPointF(static_cast<qreal>(a), values_[a]));
+            points.append(QPointF(static_cast<qreal>(b), values_[b]));
+        }
+    }
     line->replace(points); // one change for the whole series
+    line->setPointsVisible(n <= static_cast<size_t>(kMarkedPoints));
     line->setName(title_);
     QPen pen(color_);
     pen.setWidth(2);
@@ -130,6 +143,11 @@ QAbstractSeries* TBarSeries::createView()
     auto* bars = new QBarSeries;
     bars->append(new QBarSet(QString()));
     return bars;
+}
+
+bool TBarSeries::canUseView(QAbstractSeries* view) const
+{
+    return qobject_cast<QBarSeries*>(view) != nullptr;
 }
 
 void TBarSeries::updateView()
@@ -147,6 +165,58 @@ void TBarSeries::updateView()
 
 // --- TChart -----------------------------------------------------------------------------
 
+namespace {
+
+// Empties a Qt series that no series of ours shows any more.
+void clearView(QAbstractSeries* view)
+{
+    if (auto* xy = qobject_cast<QXYSeries*>(view)) {
+        xy->clear();
+    } else if (auto* bars = qobject_cast<QBarSeries*>(view)) {
+        for (QBarSet* set : bars->barSets())
+            set->remove(0, set->count());
+    }
+}
+
+// Ticks of the value axis, the lowest and highest included; kept the same for every range,
+// so that a new range is the only change the axis sees.
+constexpr int kValueTicks = 5;
+
+struct NiceScale {
+    double lo;
+    double hi;
+};
+
+// The smallest range from a multiple of a step to kValueTicks - 1 steps above it that holds
+// lo..hi, the step being 1, 2 or 5 times a power of ten, so that every tick reads plainly.
+NiceScale niceScale(double lo, double hi, int ticks)
+{
+    const int steps = ticks - 1;
+    const double rough = (hi - lo) / steps;
+    if (!std::isfinite(rough) || rough <= 0)
+        return {lo, hi}; // near the limits of a double nothing rounds well
+    double power = std::pow(10.0, std::floor(std::log10(rough)));
+    static constexpr double kMultiples[] = {1, 2, 5};
+    for (int tries = 0; tries < 4 && std::isfinite(power); ++tries, power *= 10) {
+        for (double m : kMultiples) {
+            const double step = m * power;
+            if (step < rough)
+                continue;
+            const double first = std::floor(lo / step) * step;
+            if (first + steps * step >= hi)
+                return {first, first + steps * step};
+        }
+    }
+    return {lo, hi};
+}
+
+// Room that the axis leaves a label beside its own text: Qt Charts shortens a label to the
+// axis width shared out among its labels, less padding on both sides, so each share must
+// hold the text and this.
+constexpr int kLabelRoom = 12;
+
+} // namespace
+
 TChart::TChart(QWidget* parent)
     : QWidget(parent)
 {
@@ -157,8 +227,19 @@ TChart::TChart(QWidget* parent)
     chart_->setMargins(QMargins(4, 4, 4, 4));
     chart_->legend()->setAlignment(Qt::AlignRight);
 
-    axisX_ = new QBarCategoryAxis;
+    // A value axis with labels only where we put them: a category axis would make one label
+    // item for every position and shorten them all when they crowd.
+    axisX_ = new QCategoryAxis;
+    axisX_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axisX_->setGridLineVisible(false);
+    axisX_->setRange(-0.5, 0.5);
+    axisX_->setStartValue(-0.5);
     axisY_ = new QValueAxis;
+    axisY_->setTickCount(kValueTicks);
+    // Labels are given room of their own (the dates by their step, the values by the axis's
+    // width); shortening them would only cost a measurement per character at every change.
+    axisX_->setTruncateLabels(false);
+    axisY_->setTruncateLabels(false);
     axisY_->setLabelFormat(QStringLiteral("%.12g")); // whole yuan amounts without an exponent
     chart_->addAxis(axisX_, Qt::AlignBottom);
     chart_->addAxis(axisY_, Qt::AlignLeft);
@@ -171,6 +252,9 @@ TChart::TChart(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
+
+    // The legend and the value labels change the plot's width, and with it the label step.
+    QObject::connect(chart_, &QChart::plotAreaChanged, this, [this] { fitAxisLabels(); });
 
     SetTitleVisible(false);
     sync();
@@ -197,25 +281,51 @@ void TChart::attach(std::unique_ptr<TChartSeries> series)
     if (!series)
         throw std::invalid_argument("TChart::AddSeries: no series");
     series_.reserve(series_.size() + 1);
+    QAbstractSeries* view = nullptr;
+    if (!spareViews_.empty()) {
+        if (series->canUseView(spareViews_.front())) {
+            view = spareViews_.front();
+            spareViews_.erase(spareViews_.begin());
+        } else {
+            // A new Qt series goes after the spare ones; taking one of them later would put
+            // its legend entry before this series'.
+            dropSpareViews();
+        }
+    }
+    if (!view) {
+        view = series->createView();
+        chart_->addSeries(view);
+        view->attachAxis(axisX_);
+        view->attachAxis(axisY_);
+    }
     series->color_ = PaletteColor(SeriesCount());
     series->chart_ = this;
-    series->view_ = series->createView();
-    chart_->addSeries(series->view_);
-    series->view_->attachAxis(axisX_);
-    series->view_->attachAxis(axisY_);
+    series->view_ = view;
     series->dirty_ = true;
     series_.push_back(std::move(series));
     scheduleSync();
 }
 
+void TChart::dropSpareViews()
+{
+    for (QAbstractSeries* view : spareViews_) {
+        chart_->removeSeries(view);
+        delete view;
+    }
+    spareViews_.clear();
+}
+
 void TChart::RemoveAllSeries()
 {
+    std::vector<QAbstractSeries*> spare;
+    spare.reserve(series_.size() + spareViews_.size());
     for (auto& s : series_) {
-        chart_->removeSeries(s->view_);
-        delete s->view_;
+        spare.push_back(s->view_);
         s->view_ = nullptr;
         s->chart_ = nullptr;
     }
+    spare.insert(spare.end(), spareViews_.begin(), spareViews_.end());
+    spareViews_ = std::move(spare);
     series_.clear();
     scheduleSync();
 }
@@ -291,7 +401,14 @@ void TChart::sync()
     for (auto& s : series_) {
         if (s->dirty_) {
             s->updateView();
+            s->view_->setVisible(true);
             s->dirty_ = false;
+        }
+    }
+    for (QAbstractSeries* view : spareViews_) {
+        if (view->isVisible()) {
+            clearView(view);
+            view->setVisible(false);
         }
     }
     syncAxes();
@@ -302,13 +419,17 @@ void TChart::sync()
             marker->setVisible(s->showInLegend_);
         listed = listed || s->showInLegend_;
     }
+    for (QAbstractSeries* view : spareViews_) {
+        for (QLegendMarker* marker : chart_->legend()->markers(view))
+            marker->setVisible(false);
+    }
     // A legend without entries would still keep its band beside the plot.
     chart_->legend()->setVisible(legendVisible_ && listed);
 }
 
 void TChart::syncAxes()
 {
-    // The axis shows, at each position, the label of the first series that has a point there.
+    // Each position takes the label of the first series that has a point there.
     QStringList labels;
     bool any = false;
     double lo = 0;
@@ -324,9 +445,17 @@ void TChart::syncAxes()
         }
         zero = zero || (s->includesZero() && s->Count() > 0);
     }
-    if (labels != shownLabels_ || axisX_->count() != labels.size()) {
-        axisX_->setCategories(uniqued(labels));
-        shownLabels_ = labels;
+    if (labels != positionLabels_) {
+        if (labels.size() != positionLabels_.size()) {
+            // Positions sit on whole numbers; half a step of room on either side, as bars need.
+            axisX_->setRange(-0.5, std::max<qreal>(0.5, static_cast<qreal>(labels.size()) - 0.5));
+        }
+        positionLabels_ = std::move(labels);
+        const QFontMetrics fm(axisX_->labelsFont());
+        widestLabel_ = 0;
+        for (const QString& label : positionLabels_)
+            widestLabel_ = std::max(widestLabel_, fm.horizontalAdvance(label));
+        labelStep_ = 0; // written again below
     }
     fitAxisLabels();
 
@@ -343,20 +472,51 @@ void TChart::syncAxes()
         lo -= pad;
         hi += pad;
     }
-    axisY_->setRange(lo, hi);
-    axisY_->applyNiceNumbers();
+    // Qt Charts lays both axes out again at every range change: one change per rebuild.
+    const NiceScale scale = niceScale(lo, hi, kValueTicks);
+    if (scale.lo != axisY_->min() || scale.hi != axisY_->max())
+        axisY_->setRange(scale.lo, scale.hi);
 }
 
 void TChart::fitAxisLabels()
 {
-    // Upright labels while they fit side by side, else turned to read upwards.
-    const QFontMetrics fm(axisX_->labelsFont());
-    int widest = 0;
-    for (const QString& label : shownLabels_)
-        widest = std::max(widest, fm.horizontalAdvance(label));
-    const qreal needed = static_cast<qreal>(widest + fm.averageCharWidth()) * shownLabels_.size();
-    const qreal room = chart_->plotArea().width() > 0 ? chart_->plotArea().width() : width();
-    axisX_->setLabelsAngle(needed > room ? -90 : 0);
+    const int count = static_cast<int>(positionLabels_.size());
+    int step = 1;
+    if (count > 1) {
+        const qreal room = chart_->plotArea().width() > 0 ? chart_->plotArea().width() : width();
+        // The axis gives each of its k labels (and one empty end label) an equal share.
+        const auto fits = [&](int n) {
+            const int labels = (count - 1) / n + 1;
+            return room / (labels + 1) >= widestLabel_ + kLabelRoom;
+        };
+        while (step < count && !fits(step))
+            ++step;
+    }
+    if (step == labelStep_)
+        return;
+    labelStep_ = step;
+
+    // Qt Charts measures every label again at each single change; the axis hears of the
+    // new labels once, when they are all in place.
+    axisX_->blockSignals(true);
+    for (const QString& label : axisX_->categoriesLabels())
+        axisX_->remove(label);
+    // Counted back from the newest position, which always keeps its label.
+    std::vector<int> shown;
+    for (int i = count - 1; i >= 0; i -= step)
+        shown.push_back(i);
+    QSet<QString> used;
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        // The axis refuses a label it already holds, while report dates may repeat and
+        // empty labels are common; an invisible suffix keeps every label its own.
+        QString label = positionLabels_[*it];
+        while (used.contains(label))
+            label += kUniquer;
+        used.insert(label);
+        axisX_->append(label, *it);
+    }
+    axisX_->blockSignals(false);
+    Q_EMIT axisX_->categoriesChanged();
 }
 
 void TChart::resizeEvent(QResizeEvent* e)
@@ -368,7 +528,13 @@ void TChart::resizeEvent(QResizeEvent* e)
 QStringList TChart::AxisLabels()
 {
     Refresh();
-    QStringList out = axisX_->categories();
+    return positionLabels_;
+}
+
+QStringList TChart::ShownAxisLabels()
+{
+    Refresh();
+    QStringList out = axisX_->categoriesLabels();
     for (QString& label : out)
         label.remove(kUniquer);
     return out;

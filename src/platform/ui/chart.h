@@ -10,7 +10,7 @@
 
 QT_BEGIN_NAMESPACE
 class QAbstractSeries;
-class QBarCategoryAxis;
+class QCategoryAxis;
 class QChart;
 class QChartView;
 class QValueAxis;
@@ -57,8 +57,10 @@ protected:
 private:
     friend class TChart;
 
-    // The Qt side: made when the series joins a chart, filled from the points at sync.
+    // The Qt side: made when the series joins a chart (or taken over from a series that
+    // was removed, when it is of the same kind), filled from the points at sync.
     virtual QAbstractSeries* createView() = 0;
+    virtual bool canUseView(QAbstractSeries* view) const = 0;
     virtual void updateView() = 0;
     virtual bool includesZero() const = 0; // bars grow from 0, so the value axis shows it
 
@@ -75,13 +77,20 @@ protected:
     bool dirty_ = false; // the view lags behind the points
 };
 
-// The points joined by a line.
+// The points joined by a line. A line of more points than a screen has pixels is drawn
+// from the lowest and highest value of each of kDrawnPointPairs runs of points, which
+// looks the same; the series itself keeps every point.
 class TLineSeries final : public TChartSeries {
 public:
     TLineSeries() = default;
 
+    static constexpr int kDrawnPointPairs = 2048;
+    // Up to this many points each is marked, so that a single report date still shows.
+    static constexpr int kMarkedPoints = 200;
+
 private:
     QAbstractSeries* createView() override;
+    bool canUseView(QAbstractSeries* view) const override;
     void updateView() override;
     bool includesZero() const override { return false; }
 };
@@ -93,6 +102,7 @@ public:
 
 private:
     QAbstractSeries* createView() override;
+    bool canUseView(QAbstractSeries* view) const override;
     void updateView() override;
     bool includesZero() const override { return true; }
 };
@@ -103,7 +113,11 @@ private:
 // flat, two-dimensional, no title shown unless asked for.
 //
 // Changes to the series reach the view together, once control returns to the event loop
-// (or at Refresh), so that filling a series point by point costs one layout.
+// (or at Refresh), so that filling a series point by point costs one layout. The Qt series
+// behind removed series stay on the Qt chart, hidden and emptied, and the series added next
+// take them over, so that rebuilding a chart with the same kinds of series only replaces
+// points. The category axis writes every n-th label, counted back from the newest
+// position, with n the smallest step at which the labels stand apart.
 class TChart : public QWidget {
 public:
     explicit TChart(QWidget* parent = nullptr);
@@ -140,9 +154,11 @@ public:
     // Applies pending changes to the view now.
     void Refresh();
 
-    // What the view shows, after pending changes: the category axis labels, the titles
-    // of the legend's entries and the value axis range.
+    // What the view shows, after pending changes: the label of each category position, the
+    // labels the category axis writes (every n-th), the titles of the legend's entries and
+    // the value axis range.
     QStringList AxisLabels();
+    QStringList ShownAxisLabels();
     QStringList LegendTitles();
     double ValueAxisMin();
     double ValueAxisMax();
@@ -157,6 +173,7 @@ private:
     friend class TChartSeries;
 
     void attach(std::unique_ptr<TChartSeries> series);
+    void dropSpareViews();
     void scheduleSync();
     void sync();
     void syncAxes();
@@ -164,14 +181,19 @@ private:
 
     QChartView* view_ = nullptr;
     QChart* chart_ = nullptr;
-    QBarCategoryAxis* axisX_ = nullptr;
+    QCategoryAxis* axisX_ = nullptr;
     QValueAxis* axisY_ = nullptr;
     std::vector<std::unique_ptr<TChartSeries>> series_;
+    // Qt series of removed series, in the Qt chart's order, after those in use: taken over
+    // from the front, so the legend keeps the order of the series.
+    std::vector<QAbstractSeries*> spareViews_;
     QString titleText_;
     bool titleVisible_ = false;
     bool legendVisible_ = true;
     bool syncPending_ = false;
-    QStringList shownLabels_; // labels last given to the category axis, before uniquing
+    QStringList positionLabels_; // the label of each category position
+    int widestLabel_ = 0; // pixels
+    int labelStep_ = 0; // every n-th of positionLabels_ is on the axis
 };
 
 } // namespace vrn::platform

@@ -91,11 +91,29 @@ void TStringGrid::SetColCount(int cols)
     if (editorOpen_ && editCol_ >= cols)
         closeEditor(false);
     if (cols < colCount_) {
+        // The cells of a column that goes keep their buffers for the next column that comes,
+        // so that reloading a grid of the same shape allocates nothing per cell.
+        for (size_t c = static_cast<size_t>(cols); c < cols_.size(); ++c)
+            spareCols_.push_back(std::move(cols_[c]));
         cols_.resize(static_cast<size_t>(cols));
     } else {
         // No reserve: appending one column at a time must keep the vector's amortised growth.
-        while (static_cast<int>(cols_.size()) < cols)
-            cols_.emplace_back(static_cast<size_t>(rowCount_));
+        while (static_cast<int>(cols_.size()) < cols) {
+            if (spareCols_.empty()) {
+                cols_.emplace_back(static_cast<size_t>(rowCount_));
+                continue;
+            }
+            std::vector<QString> col = std::move(spareCols_.back());
+            spareCols_.pop_back();
+            col.resize(static_cast<size_t>(rowCount_));
+            for (QString& cell : col) {
+                if (cell.isDetached())
+                    cell.resize(0); // empty, buffer kept
+                else
+                    cell = QString();
+            }
+            cols_.push_back(std::move(col));
+        }
     }
     colWidths_.resize(static_cast<size_t>(cols), defaultColWidth_);
     colCount_ = cols;
@@ -123,6 +141,34 @@ void TStringGrid::SetCells(int col, int row, QString&& text)
     // The open editor shows the new text, so that a later commit does not write the old back.
     if (editorOpen_ && col == editCol_ && row == editRow_ && editor_)
         editor_->setText(cols_[static_cast<size_t>(col)][static_cast<size_t>(row)]);
+    scheduleRepaint();
+}
+
+void TStringGrid::SetCellText(int col, int row, std::string_view utf8)
+{
+    if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_)
+        return;
+    QString& cell = cols_[static_cast<size_t>(col)][static_cast<size_t>(row)];
+    const auto n = static_cast<qsizetype>(utf8.size());
+    const bool ascii
+        = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        // Room for the longer numbers that the next text of this cell may bring.
+        constexpr qsizetype kCellRoom = 24;
+        if (!cell.isDetached() || cell.capacity() < n) {
+            cell = QString();
+            cell.reserve(std::max(n, kCellRoom));
+        }
+        cell.resize(n);
+        QChar* out = cell.data();
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = QLatin1Char(utf8[static_cast<size_t>(i)]);
+    } else {
+        cell = QString::fromUtf8(utf8.data(), n);
+    }
+    // The open editor shows the new text, so that a later commit does not write the old back.
+    if (editorOpen_ && col == editCol_ && row == editRow_ && editor_)
+        editor_->setText(cell);
     scheduleRepaint();
 }
 

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QString>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 class QLineEdit;
@@ -47,6 +48,10 @@ public:
     }
     void SetCells(int col, int row, const QString& text); // ignored outside the grid
     void SetCells(int col, int row, QString&& text);
+    // The same from UTF-8 text. A cell keeps its buffer where the text fits in it: loaders
+    // write thousands of number texts per load, and a new string for each would cost more
+    // than the rest of the load.
+    void SetCellText(int col, int row, std::string_view utf8);
 
     // std::invalid_argument unless 0 <= n < RowCount (ColCount).
     int FixedRows() const { return fixedRows_; }
@@ -223,6 +228,8 @@ private:
     QColor fixedColor_ = QColor(0xF0, 0xF0, 0xF0);
     // Column-major, so that appending a column (as the loaders do) moves no other text.
     std::vector<std::vector<QString>> cols_;
+    // Columns taken away by SetColCount, whose cells' buffers serve the next columns added.
+    std::vector<std::vector<QString>> spareCols_;
     std::vector<int> colWidths_;
     std::vector<int> rowHeights_;
 

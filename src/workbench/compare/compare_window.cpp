@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "platform/db/sqlite_database.h"
@@ -119,6 +121,40 @@ std::string statementQuery(StatementKind kind, bool allTypes)
     if (!allTypes)
         sql += " AND " + quoted(keys[vrn::statements::kKeyPeriod]) + " = ?2";
     return sql + " ORDER BY CAST(" + quoted(keys[vrn::statements::kKeyDate]) + " AS INTEGER) DESC";
+}
+
+// A report date as the queries order it, like SQLite's CAST AS INTEGER: leading blanks,
+// a sign and the digits up to the first other character; no digits read as 0, and a
+// number beyond 64 bits as the nearest limit.
+std::int64_t dateOrder(std::string_view date)
+{
+    size_t i = 0;
+    while (i < date.size() && (date[i] == ' ' || (date[i] >= '\t' && date[i] <= '\r')))
+        ++i;
+    const bool negative = i < date.size() && date[i] == '-';
+    if (i < date.size() && (date[i] == '-' || date[i] == '+'))
+        ++i;
+    std::int64_t value = 0;
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    for (; i < date.size() && date[i] >= '0' && date[i] <= '9'; ++i) {
+        const int digit = date[i] - '0';
+        if (value > (kMax - digit) / 10)
+            return negative ? std::numeric_limits<std::int64_t>::min() : kMax;
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+// Opens an empty date column at `col`, moving that column and those after it one right.
+void insertColumn(TStringGrid& grid, int col)
+{
+    const int count = grid.ColCount();
+    grid.SetColCount(count + 1);
+    for (int c = count; c > col; --c)
+        for (int row = 0; row < grid.RowCount(); ++row)
+            grid.SetCells(c, row, grid.Cells(c - 1, row));
+    for (int row = 0; row < grid.RowCount(); ++row)
+        grid.SetCells(col, row, QString());
 }
 
 } // namespace
@@ -534,7 +570,13 @@ void Tfrm_compare::BuildCompareGrid()
             while (col < sg_data->ColCount() && trimmed(sg_data->Cells(col, 0)) != dateText)
                 ++col;
             if (col == sg_data->ColCount()) {
-                sg_data->SetColCount(col + 1);
+                // Newest first over all companies, so that the chart's time axis runs in
+                // order; among dates that read as the same number, the first met goes first.
+                const std::int64_t order = dateOrder(dateText);
+                col = 1;
+                while (col < sg_data->ColCount() && dateOrder(trimmed(sg_data->Cells(col, 0))) >= order)
+                    ++col;
+                insertColumn(*sg_data, col);
                 sg_data->SetCells(col, 0, date);
             }
             sg_data->SetCells(col, dataRow, QString::fromStdString(value));

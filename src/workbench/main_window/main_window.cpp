@@ -346,6 +346,7 @@ void Tfrm_main::buildControls()
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setHandleWidth(3);
     Splitter1->setChildrenCollapsible(false);
+    Splitter1->setOpaqueResize(false); // a line shows the new height while dragging
     Splitter1->setStyleSheet(QStringLiteral("QSplitter::handle { background: #C0C0C0; }"));
     rightLayout->addWidget(Splitter1, 1);
 

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -44,9 +46,43 @@ const Queries& queriesFor(StatementKind kind)
     return queries[static_cast<size_t>(kind)];
 }
 
-QString toQString(std::string_view s)
+// Below 10^15 the quotient's shortest decimal form is exactly i / 10000, so rounding it at
+// two decimals is rounding i at hundreds: integer arithmetic gives the same text as the
+// general path, many times faster.
+constexpr std::int64_t kExactWhole = 1'000'000'000'000'000;
+
+// Writes the ten-thousands text of a whole number of yuan, |i| < kExactWhole, and returns its
+// length; 20 characters are enough.
+std::size_t wholeTenThousands(std::int64_t i, char* out)
 {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    const bool negative = i < 0;
+    const std::int64_t hundredths = ((negative ? -i : i) + 50) / 100;
+    char* p = out;
+    if (negative && hundredths != 0)
+        *p++ = '-';
+    p = std::to_chars(p, p + 17, hundredths / 100).ptr;
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + hundredths % 100 / 10);
+    *p++ = static_cast<char>('0' + hundredths % 10);
+    return static_cast<std::size_t>(p - out);
+}
+
+// A whole number of yuan as integers are stored: a sign and up to 15 digits, nothing else;
+// the common case, read without the general number grammar.
+std::optional<std::int64_t> plainWhole(std::string_view text)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+        text.remove_prefix(1);
+    if (text.empty() || text.size() > 15)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
 }
 
 } // namespace
@@ -86,7 +122,7 @@ void LoadStatement(StatementKind kind, const std::string& appPath, const std::st
         int col = kFirstDateColumn;
         while (!table.Eof()) {
             grid.SetColCount(col + 1);
-            grid.SetCells(col, 0, toQString(table.FieldAsString(dateField)));
+            grid.SetCellText(col, 0, table.FieldAsString(dateField));
             if (storedDates)
                 storedDates->emplace_back(table.FieldAsString(dateField));
             for (size_t i = 0; i < rows.size(); ++i) {
@@ -95,15 +131,13 @@ void LoadStatement(StatementKind kind, const std::string& appPath, const std::st
                 const std::string_view text = table.FieldAsString(fields[i]);
                 if (tenThousands && !failure && !vrn::platform::IsEmptyValueText(text)) {
                     if (const std::optional<std::string> converted = TryTenThousandsText(text)) {
-                        grid.SetCells(col, rows[i],
-                            QString::fromLatin1(
-                                converted->data(), static_cast<qsizetype>(converted->size())));
+                        grid.SetCellText(col, rows[i], *converted);
                         continue;
                     }
                     failure.emplace("'" + std::string(text) + "' is not a valid floating point value");
                     failedColumn = col;
                 }
-                grid.SetCells(col, rows[i], toQString(text));
+                grid.SetCellText(col, rows[i], text);
             }
             table.Next();
             ++col;
@@ -123,8 +157,12 @@ std::string TenThousandsText(const vrn::platform::Decimal& value);
 
 std::optional<std::string> TryTenThousandsText(std::string_view text)
 {
-    const std::optional<vrn::platform::Decimal> value
-        = vrn::platform::ParseDecimal(vrn::platform::TrimView(text));
+    const std::string_view trimmed = vrn::platform::TrimView(text);
+    if (const std::optional<std::int64_t> whole = plainWhole(trimmed)) {
+        char out[24];
+        return std::string(out, wholeTenThousands(*whole, out));
+    }
+    const std::optional<vrn::platform::Decimal> value = vrn::platform::ParseDecimal(trimmed);
     if (!value)
         return std::nullopt;
     return TenThousandsText(*value);
@@ -140,19 +178,9 @@ std::string TenThousandsText(std::string_view text)
 std::string TenThousandsText(const vrn::platform::Decimal& value)
 {
     if (const auto* i = std::get_if<std::int64_t>(&value)) {
-        // Below 10^15 the quotient's shortest decimal form is exactly i / 10000, so rounding
-        // it at two decimals is rounding i at hundreds: integer arithmetic gives the same text
-        // as the general path, many times faster.
-        constexpr std::int64_t kExact = 1'000'000'000'000'000;
-        if (*i > -kExact && *i < kExact) {
-            const bool negative = *i < 0;
-            const std::int64_t hundredths = ((negative ? -*i : *i) + 50) / 100;
-            std::string out = (negative && hundredths != 0) ? "-" : "";
-            out += std::to_string(hundredths / 100);
-            out += '.';
-            out += static_cast<char>('0' + hundredths % 100 / 10);
-            out += static_cast<char>('0' + hundredths % 10);
-            return out;
+        if (*i > -kExactWhole && *i < kExactWhole) {
+            char out[24];
+            return std::string(out, wholeTenThousands(*i, out));
         }
         return vrn::platform::FormatFixed2(static_cast<double>(*i) / 10000.0);
     }

@@ -438,34 +438,72 @@ TEST_F(SQLiteDatabaseTest, QuotedIdentifiersWorkInStatements)
 
 namespace {
 
-// Floating point values read back as text that parses to the same double and stays a
-// floating point text, so that saving a loaded statement again changes nothing.
-TEST(SqliteFloatText, ShortestExactFormKeepsEveryDigit)
+// Floating point values read back as plain decimal text, never in exponent form: the
+// shortest digits that parse to the same double, with a point that keeps the text a floating
+// point value, so that saving a loaded statement again stores exactly what was stored.
+TEST(SqliteFloatText, PlainShortestTextThatSavesAsTheSameValue)
 {
+    const struct {
+        double value;
+        std::string text;
+    } cases[] = {
+        {100000.0, "100000.0"},
+        {5000000000.0, "5000000000.0"},
+        {1.2e8, "120000000.0"},
+        {1000.0, "1000.0"},
+        {0.0, "0.0"},
+        {-0.0, "-0.0"},
+        {-3.0, "-3.0"},
+        {12.5, "12.5"},
+        {-0.4, "-0.4"},
+        {0.1, "0.1"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {123456789.123456789, "123456789.12345679"},
+        {-1234567.89, "-1234567.89"},
+        {1e20, "100000000000000000000.0"},
+        {1e23, "100000000000000000000000.0"},
+        {1e-7, "0.0000001"},
+        {-2.5e-10, "-0.00000000025"},
+        {2.5e300, "25" + std::string(299, '0') + ".0"},
+        {5e-324, "0." + std::string(323, '0') + "5"},
+        {std::numeric_limits<double>::max(), "17976931348623157" + std::string(292, '0') + ".0"},
+    };
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/f.db3";
     {
         std::ofstream(path, std::ios::binary);
     }
     vrn::platform::TSQLiteDatabase db(path);
-    db.ExecSQL("CREATE TABLE t (v)");
-    const double values[] = {123456789.123456789, 1000.0, -0.4, 0.1, 1e20, 1e-7, 2.5e300, -0.0};
-    for (double v : values)
-        db.ExecSQL("INSERT INTO t VALUES (?1)", {vrn::platform::SqlValue(v)});
-    auto table = db.GetTable("SELECT v FROM t ORDER BY rowid");
-    for (double v : values) {
+    db.ExecSQL("CREATE TABLE t (n INTEGER PRIMARY KEY, v, saved)");
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        db.ExecSQL("INSERT INTO t (n, v) VALUES (?1, ?2)",
+            {static_cast<std::int64_t>(i), vrn::platform::SqlValue(cases[i].value)});
+
+    auto table = db.GetTable("SELECT n, v FROM t ORDER BY n");
+    for (const auto& c : cases) {
         ASSERT_FALSE(table.Eof());
-        const std::string text(table.FieldAsString(0));
+        const std::string text(table.FieldAsString(1));
+        EXPECT_EQ(text, c.text) << c.value;
+        // Saved as the writer saves a cell: parsed strictly, bound as what it reads as.
         const auto parsed = vrn::platform::ParseDecimal(text);
         ASSERT_TRUE(parsed.has_value()) << text;
         ASSERT_TRUE(std::holds_alternative<double>(*parsed)) << text;
-        EXPECT_EQ(std::get<double>(*parsed), v) << text;
+        db.ExecSQL("UPDATE t SET saved = ?1 WHERE n = ?2",
+            {vrn::platform::SqlValue(std::get<double>(*parsed)),
+                vrn::platform::SqlValue(std::string(table.FieldAsString(0)))});
         table.Next();
     }
-    auto first = db.GetTable("SELECT v FROM t ORDER BY rowid LIMIT 2");
-    EXPECT_EQ(first.FieldAsString(0), "123456789.12345679");
-    first.Next();
-    EXPECT_EQ(first.FieldAsString(0), "1000.0");
+    auto saved = db.GetTable("SELECT typeof(saved), saved = v, saved FROM t ORDER BY n");
+    for (const auto& c : cases) {
+        ASSERT_FALSE(saved.Eof());
+        EXPECT_EQ(saved.FieldAsString(0), "real") << c.text;
+        EXPECT_EQ(saved.FieldAsString(1), "1") << c.text;
+        EXPECT_EQ(saved.FieldAsString(2), c.text);
+        saved.Next();
+    }
+    // The sign of a negative zero is kept too.
+    auto zero = db.GetTable("SELECT saved FROM t WHERE n = 5");
+    EXPECT_EQ(zero.FieldAsString(0), "-0.0");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/ui/chart.h"
+#include "support/chart_pixels.h"
 
 using namespace vrn::platform;
 
@@ -85,6 +86,16 @@ TEST(Chart, IndexOutsideTheSeriesOrChartIsAClearError)
     EXPECT_EQ(chart.SeriesCount(), 1);
 }
 
+// Qt series of the chart that show anything.
+int shownViews(TChart& chart)
+{
+    chart.Refresh();
+    int n = 0;
+    for (QAbstractSeries* view : chart.QtChart()->series())
+        n += view->isVisible();
+    return n;
+}
+
 TEST(Chart, EachSeriesTakesTheNextPaletteColourAndRemoveAllStartsAgain)
 {
     TChart chart;
@@ -98,8 +109,9 @@ TEST(Chart, EachSeriesTakesTheNextPaletteColourAndRemoveAllStartsAgain)
         }
         chart.RemoveAllSeries();
         EXPECT_EQ(chart.SeriesCount(), 0);
-        EXPECT_TRUE(chart.QtChart()->series().isEmpty());
+        EXPECT_EQ(shownViews(chart), 0);
         EXPECT_TRUE(chart.AxisLabels().isEmpty());
+        EXPECT_TRUE(chart.ShownAxisLabels().isEmpty());
     }
     // The first colours differ from each other and from the white background.
     for (int i = 0; i < 12; ++i) {
@@ -108,6 +120,75 @@ TEST(Chart, EachSeriesTakesTheNextPaletteColourAndRemoveAllStartsAgain)
             EXPECT_NE(TChart::PaletteColor(i), TChart::PaletteColor(j));
     }
     EXPECT_EQ(TChart::PaletteColor(12), TChart::PaletteColor(0));
+}
+
+// A rebuild with series of the same kinds hands each new series the Qt series of the one
+// removed at its place: the Qt chart adds or removes nothing, each Qt series gets its new
+// points in one replacement, and what is left over is hidden and emptied.
+TEST(Chart, RebuildsReuseTheQtSeriesAndReplaceTheirPointsOnce)
+{
+    TChart chart;
+    const auto build = [&](int lines, int points) {
+        chart.RemoveAllSeries();
+        for (int i = 0; i < lines; ++i) {
+            auto series = std::make_unique<TLineSeries>();
+            series->SetTitle(QString::number(i));
+            for (int p = 0; p < points; ++p)
+                series->Add(10 * i + p, QString::number(p));
+            chart.AddSeries(std::move(series));
+        }
+        chart.Refresh();
+    };
+    build(3, 4);
+    const QList<QAbstractSeries*> views = chart.QtChart()->series();
+    ASSERT_EQ(views.size(), 3);
+    std::vector<std::unique_ptr<QSignalSpy>> replaced;
+    std::vector<std::unique_ptr<QSignalSpy>> added;
+    for (QAbstractSeries* view : views) {
+        replaced.push_back(std::make_unique<QSignalSpy>(view, SIGNAL(pointsReplaced())));
+        added.push_back(std::make_unique<QSignalSpy>(view, SIGNAL(pointAdded(int))));
+    }
+    const QList<QLegendMarker*> markers = chart.QtChart()->legend()->markers();
+
+    build(3, 6);
+    EXPECT_EQ(chart.QtChart()->series(), views);
+    EXPECT_EQ(chart.QtChart()->legend()->markers(), markers);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(replaced[i]->count(), 1) << i;
+        EXPECT_EQ(added[i]->count(), 0) << i;
+        ASSERT_EQ(lineView(chart, i)->count(), 6);
+        EXPECT_EQ(lineView(chart, i)->at(5), QPointF(5, 10 * i + 5));
+        EXPECT_EQ(lineView(chart, i)->color(), TChart::PaletteColor(i));
+    }
+
+    // Fewer lines: the spare Qt series shows nothing and has no legend entry.
+    build(1, 2);
+    EXPECT_EQ(chart.QtChart()->series(), views);
+    EXPECT_EQ(shownViews(chart), 1);
+    EXPECT_EQ(lineView(chart, 1)->count(), 0);
+    EXPECT_EQ(lineView(chart, 2)->count(), 0);
+    EXPECT_EQ(chart.LegendTitles(), QStringList{u8("0")});
+
+    // More lines than before: the spare ones first, then new ones after them.
+    build(4, 1);
+    ASSERT_EQ(chart.QtChart()->series().size(), 4);
+    EXPECT_EQ(chart.QtChart()->series().mid(0, 3), views);
+    EXPECT_EQ(shownViews(chart), 4);
+    EXPECT_EQ(chart.LegendTitles(), (QStringList{u8("0"), u8("1"), u8("2"), u8("3")}));
+}
+
+TEST(Chart, ARebuildWithOtherKindsKeepsTheLegendInTheOrderOfTheSeries)
+{
+    TChart chart;
+    chart.AddLineSeries(u8("line"))->Add(1, u8("d"));
+    chart.AddBarSeries(u8("bars"))->Add(2, u8("d"));
+    chart.Refresh();
+    chart.RemoveAllSeries();
+    chart.AddBarSeries(u8("新柱"))->Add(3, u8("d"));
+    chart.AddLineSeries(u8("新线"))->Add(4, u8("d"));
+    EXPECT_EQ(chart.LegendTitles(), (QStringList{u8("新柱"), u8("新线")}));
+    EXPECT_EQ(shownViews(chart), 2);
+    EXPECT_EQ(chart.QtChart()->series().size(), 2); // a Qt series of another kind is not kept
 }
 
 TEST(Chart, LegendListsSeriesByTitleInOrderExceptThoseKeptOut)
@@ -190,6 +271,48 @@ TEST(Chart, CategoryAxisShowsTheLabelsOfTheFirstSeriesHavingEachPosition)
     }
 }
 
+// However many report dates, the axis writes a label every n-th position, counted back from
+// the newest, with n as small as lets the labels stand apart; on screen each label stands
+// alone, nothing shortened or run together.
+TEST(Chart, AxisWritesEveryNthDateFromTheNewestSoThatLabelsNeverMeet)
+{
+    const struct {
+        int dates;
+        int width;
+    } cases[] = {{1, 600}, {4, 900}, {8, 1100}, {12, 900}, {62, 900}, {62, 500}, {300, 1300}};
+    for (const auto& c : cases) {
+        TChart chart;
+        chart.resize(c.width, 243);
+        chart.show();
+        TLineSeries* s = chart.AddLineSeries(u8("货币资金"));
+        QStringList dates;
+        for (int d = 0; d < c.dates; ++d) {
+            dates.append(QString::number(19000331 + 10000 * (d / 4) + 300 * (d % 4)));
+            s->Add(d % 7, dates.back());
+        }
+        QCoreApplication::processEvents();
+
+        const QStringList shown = chart.ShownAxisLabels();
+        ASSERT_FALSE(shown.isEmpty()) << c.dates;
+        EXPECT_EQ(shown.back(), dates.back()) << c.dates;
+        const int step
+            = shown.size() > 1 ? static_cast<int>(dates.indexOf(shown[1]) - dates.indexOf(shown[0])) : 1;
+        for (int i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(shown[shown.size() - 1 - i], dates[c.dates - 1 - i * step]) << c.dates << " " << i;
+        EXPECT_EQ(shown.size(), (c.dates - 1) / step + 1) << c.dates;
+        if (c.dates <= 8) {
+            EXPECT_EQ(step, 1) << c.dates << " dates fit side by side";
+        }
+
+        const auto runs = vrn::test::AxisLabelRuns(chart);
+        EXPECT_EQ(runs.size(), static_cast<size_t>(shown.size())) << c.dates << " at " << c.width;
+        const int textWidth = QFontMetrics(chart.QtChart()->axes(Qt::Horizontal).at(0)->labelsFont())
+                                  .horizontalAdvance(dates.back());
+        for (const auto& [first, last] : runs)
+            EXPECT_GE(last - first + 1, textWidth * 3 / 4) << c.dates << " a shortened label";
+    }
+}
+
 TEST(Chart, ValueAxisFitsEveryValueAndBarsStandOnZero)
 {
     const struct {
@@ -244,6 +367,86 @@ TEST(Chart, PointsAddedOneByOneReachTheViewInOneChange)
     EXPECT_EQ(added.count(), 0);
     EXPECT_EQ(replaced.count(), 1);
     EXPECT_EQ(chart.AxisLabels().size(), 2000);
+}
+
+// A line of more points than the screen has pixels reaches Qt Charts as the lowest and the
+// highest point of each run, in order, without point markers; the series keeps them all.
+TEST(Chart, ALongLineIsDrawnFromTheExtremesOfItsRunsAndKeepsEveryPoint)
+{
+    TChart chart;
+    chart.resize(900, 243);
+    chart.show();
+    TLineSeries* s = chart.AddLineSeries(u8("s"));
+    constexpr int kPoints = 200000;
+    for (int i = 0; i < kPoints; ++i)
+        s->Add(i == 123457 ? -5e6 : i == 3 ? 7e6 : (i % 1000) * 1.5, QString::number(20000000 + i));
+    chart.Refresh();
+
+    ASSERT_EQ(s->Count(), kPoints);
+    EXPECT_EQ(s->YValue(123457), -5e6);
+    EXPECT_EQ(s->YValue(199999), 999 * 1.5);
+    const QLineSeries* view = lineView(chart, 0);
+    EXPECT_LE(view->count(), 2 * TLineSeries::kDrawnPointPairs);
+    EXPECT_FALSE(view->pointsVisible());
+    double lo = 0;
+    double hi = 0;
+    for (int i = 0; i < view->count(); ++i) {
+        const QPointF p = view->at(i);
+        EXPECT_EQ(p.y(), s->YValue(static_cast<int>(p.x()))); // a real point, not an average
+        if (i > 0) {
+            EXPECT_GE(p.x(), view->at(i - 1).x());
+        }
+        lo = std::min(lo, p.y());
+        hi = std::max(hi, p.y());
+    }
+    EXPECT_EQ(lo, -5e6);
+    EXPECT_EQ(hi, 7e6);
+    EXPECT_LE(chart.ValueAxisMin(), -5e6);
+    EXPECT_GE(chart.ValueAxisMax(), 7e6);
+    EXPECT_EQ(chart.AxisLabels().size(), kPoints);
+    EXPECT_LE(chart.ShownAxisLabels().size(), 900 / 40);
+    EXPECT_EQ(chart.ShownAxisLabels().back(), u8("20199999"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vrn::test::AxisLabelRuns(chart).size(), static_cast<size_t>(chart.ShownAxisLabels().size()));
+
+    // A short line again is drawn point for point, with its markers.
+    chart.RemoveAllSeries();
+    TLineSeries* shortLine = chart.AddLineSeries(u8("s"));
+    shortLine->Add(1, u8("a"));
+    chart.Refresh();
+    EXPECT_EQ(lineView(chart, 0)->count(), 1);
+    EXPECT_TRUE(lineView(chart, 0)->pointsVisible());
+}
+
+// The axis writes the dates of the lines on it and nothing else: once the lines go, or
+// when they have no points, no date of before stays on the axis.
+TEST(Chart, NoDateStaysOnTheAxisWhenTheLinesGoOrHaveNoPoints)
+{
+    TChart chart;
+    chart.resize(700, 243);
+    chart.show();
+    const auto fill = [&](int points) {
+        chart.RemoveAllSeries();
+        TLineSeries* s = chart.AddLineSeries(u8("营业收入"));
+        for (int p = 0; p < points; ++p)
+            s->Add(p, QString::number(20201231 + 10000 * p));
+        QCoreApplication::processEvents();
+    };
+    fill(3);
+    ASSERT_EQ(vrn::test::AxisLabelRuns(chart).size(), 3u);
+
+    chart.RemoveAllSeries();
+    EXPECT_TRUE(vrn::test::AxisLabelRuns(chart).empty());
+    EXPECT_TRUE(chart.ShownAxisLabels().isEmpty());
+
+    fill(3);
+    fill(0);
+    EXPECT_TRUE(vrn::test::AxisLabelRuns(chart).empty());
+    EXPECT_TRUE(chart.ShownAxisLabels().isEmpty());
+    EXPECT_EQ(chart.LegendTitles(), QStringList{u8("营业收入")});
+
+    fill(2);
+    EXPECT_EQ(vrn::test::AxisLabelRuns(chart).size(), 2u);
 }
 
 TEST(Chart, SeriesFilledBeforeItIsAddedAppearsWhole)

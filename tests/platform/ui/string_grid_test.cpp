@@ -183,6 +183,45 @@ TEST_F(GridTest, AppendingColumnsOneAtATimeKeepsEveryColumn)
         EXPECT_TRUE(grid->Cells(2, r).isEmpty());
 }
 
+// The loaders write UTF-8 texts into columns that a reload cut away and added again: every
+// cell of an added column starts empty, each text replaces the whole former one, and a copy
+// of a cell's text taken before keeps its own text.
+TEST_F(GridTest, Utf8TextsFillReaddedColumnsWithoutLeftoversOrTouchingCopies)
+{
+    grid->SetRowCount(4);
+    grid->SetColCount(2);
+    const struct {
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"123456789", "7"},
+        {"1", "-123456789012345678901234567890.25"},
+        {"示例科技", "12.5"},
+        {"-0.4", "货币资金"},
+    };
+    std::vector<QString> copies;
+    grid->SetColCount(3);
+    for (int r = 0; r < 4; ++r) {
+        grid->SetCellText(2, r, cases[r].first);
+        copies.push_back(grid->Cells(2, r));
+    }
+    grid->SetColCount(2);
+    grid->SetColCount(4);
+    for (int c = 2; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            EXPECT_TRUE(grid->Cells(c, r).isEmpty()) << c << "," << r;
+    for (int r = 0; r < 4; ++r)
+        grid->SetCellText(2, r, cases[r].second);
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(grid->Cells(2, r), QString::fromUtf8(cases[r].second)) << r;
+        EXPECT_EQ(copies[r], QString::fromUtf8(cases[r].first)) << r;
+    }
+    grid->SetCellText(2, 0, "");
+    EXPECT_TRUE(grid->Cells(2, 0).isEmpty());
+    grid->SetCellText(7, 0, "outside"); // ignored, as SetCells
+    EXPECT_EQ(grid->ColCount(), 4);
+}
+
 TEST_F(GridTest, CellsOutsideTheGridReadEmptyAndIgnoreWrites)
 {
     grid->SetCells(0, 0, QStringLiteral("a"));
@@ -998,8 +1037,10 @@ TEST(StringGridEditorSync, SetCellsUnderTheOpenEditorUpdatesIt)
     grid.SetCells(1, 1, QStringLiteral("old"));
     grid.ShowEditor();
     ASSERT_TRUE(grid.EditorMode());
-    grid.SetCells(1, 1, QStringLiteral("new"));
+    grid.SetCells(1, 1, QStringLiteral("newer"));
     ASSERT_NE(grid.InplaceEditor(), nullptr);
+    EXPECT_EQ(grid.InplaceEditor()->text(), QStringLiteral("newer"));
+    grid.SetCellText(1, 1, "new");
     EXPECT_EQ(grid.InplaceEditor()->text(), QStringLiteral("new"));
     grid.HideEditor();
     ASSERT_TRUE(grid.SetCurrentCell(2, 2));

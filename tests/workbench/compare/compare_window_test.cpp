@@ -324,7 +324,7 @@ TEST_F(CompareWindowTest, DoubleClickMarksAndUnmarksACompany)
     EXPECT_EQ(lines(*w.Chart1), kNoComparison);
 }
 
-TEST_F(CompareWindowTest, ValueGridHasOneColumnPerDateInTheOrderFirstMet)
+TEST_F(CompareWindowTest, ValueGridHasOneColumnPerDateNewestFirstOverAllCompanies)
 {
     // 甲 has D1 and D2, 乙 D1 and D3, 丙 only a first-quarter statement; D1 > D2 > D3.
     addGoodwill("1", "甲", "20211231", std::int64_t{11});
@@ -352,8 +352,9 @@ TEST_F(CompareWindowTest, ValueGridHasOneColumnPerDateInTheOrderFirstMet)
         EXPECT_NE(at, dates.end()) << date;
         return s(w.sg_data->Cells(static_cast<int>(at - dates.begin()) + 1, rowOfName[name]));
     };
-    EXPECT_EQ(std::set<std::string>(dates.begin(), dates.end()),
-        (std::set<std::string>{"20211231", "20201231", "9991231", "20191231", "20210331"}));
+    // Newest first as integers, whichever company has a date and in whatever order the
+    // list holds them: 丙's 20210331 is newer than 甲's second date.
+    EXPECT_EQ(dates, (std::vector<std::string>{"20211231", "20210331", "20201231", "20191231", "9991231"}));
     EXPECT_EQ(value("甲", "20211231"), "11");
     EXPECT_EQ(value("甲", "20201231"), "12");
     EXPECT_EQ(value("甲", "9991231"), "13");
@@ -365,12 +366,6 @@ TEST_F(CompareWindowTest, ValueGridHasOneColumnPerDateInTheOrderFirstMet)
     EXPECT_EQ(value("丙", "20210331"), "99");
     EXPECT_EQ(value("甲", "20210331"), "");
 
-    // The exact order when the list holds 甲, 乙, 丙: 甲's dates newest first, then each date
-    // that only a later company has, appended.
-    if (rowOfName["甲"] < rowOfName["乙"] && rowOfName["乙"] < rowOfName["丙"]) {
-        EXPECT_EQ(
-            dates, (std::vector<std::string>{"20211231", "20201231", "9991231", "20191231", "20210331"}));
-    }
     EXPECT_EQ(w.sg_data->ColWidths(0), 80);
     for (int col = 1; col < w.sg_data->ColCount(); ++col)
         EXPECT_EQ(w.sg_data->ColWidths(col), 120);

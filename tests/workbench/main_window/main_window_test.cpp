@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProcess>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -608,6 +610,30 @@ TEST_F(MainWindowTest, TheProductLabelHasRaisedText)
     EXPECT_EQ(w.RzLabel1->text(), QStringLiteral("Vorlen"));
     EXPECT_TRUE(vrn::test::ShowsRaisedText(
         w.Panel_bottom->grab().toImage(), w.RzLabel1->geometry(), QColor(0xFF, 0x00, 0x00)));
+}
+
+} // namespace
+
+namespace {
+
+// Dragging the splitter under the chart moves a line; the chart takes its new height only
+// when the button is let go.
+TEST_F(MainWindowTest, TheChartSplitterDrawsALineWhileDraggingAndResizesOnRelease)
+{
+    addCompany("1", "A", "");
+    Tfrm_main w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QSplitterHandle* handle = w.Splitter1->handle(1);
+    const int before = w.P_client_client_top->height();
+    const QPoint start = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(0, 40)),
+        handle->mapToGlobal(QPointF(start + QPoint(0, 40))), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(handle, &move);
+    EXPECT_EQ(w.P_client_client_top->height(), before);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(0, 40));
+    EXPECT_NEAR(w.P_client_client_top->height(), before + 40, 2);
 }
 
 } // namespace

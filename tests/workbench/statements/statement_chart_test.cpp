@@ -12,6 +12,7 @@
 #include "platform/ui/chart.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/string_grid.h"
+#include "support/chart_pixels.h"
 #include "workbench/statements/statement_chart.h"
 #include "workbench/statements/statement_grid.h"
 
@@ -184,6 +185,24 @@ TEST_F(StatementChart, BadCellEndsTheRebuildAndKeepsTheSeriesFinishedBefore)
     EXPECT_EQ(chart.SeriesCount(), 6);
 }
 
+TEST_F(StatementChart, LinesWithoutPointsLeaveNoDatesOfTheCompanyBefore)
+{
+    chart.resize(700, 243);
+    chart.show();
+    fill(balance, {"20221231", "20211231", "20201231"}, {{"+", "货币资金", {"1", "2", "3"}}});
+    fill(income, {}, {});
+    fill(cashflow, {}, {});
+    rebuild();
+    ASSERT_EQ(vrn::test::AxisLabelRuns(chart).size(), 3u);
+
+    // The next company has no balance sheet: its line has no points, and no dates show.
+    fill(balance, {}, {{"+", "货币资金", {}}});
+    rebuild();
+    EXPECT_EQ(chart.LegendTitles(), QStringList{u8("货币资金")});
+    EXPECT_TRUE(chart.ShownAxisLabels().isEmpty());
+    EXPECT_TRUE(vrn::test::AxisLabelRuns(chart).empty());
+}
+
 TEST_F(StatementChart, GridWithoutDatesGivesALegendEntryWithoutPoints)
 {
     fill(balance, {}, {{"+", "货币资金", {}}});
@@ -215,18 +234,22 @@ TEST_F(StatementChart, GridsWithDifferentDatesShareCategoryPositionsByOrder)
 
 TEST_F(StatementChart, ClearRemovesEveryMarkAndEmptiesTheChart)
 {
-    fill(balance, {"20221231"}, {{"+", "货币资金", {"1"}}, {"", "存货", {"2"}}});
+    chart.resize(700, 243);
+    chart.show();
+    fill(balance, {"20221231", "20211231"}, {{"+", "货币资金", {"1", "5"}}, {"", "存货", {"2", "6"}}});
     fill(income, {"20221231"}, {{"+", "营业收入", {"3"}}});
     fill(cashflow, {"20221231"},
         {{"*", "一、经营活动产生的现金流量", {""}}, {" + ", "收到的税费返还", {"4"}},
             {"*", "二、投资", {""}}});
     rebuild();
     ASSERT_EQ(chart.SeriesCount(), 3);
+    ASSERT_EQ(vrn::test::AxisLabelRuns(chart).size(), 2u); // both dates are drawn
 
     ClearMarks(chart, balance, income, cashflow);
 
     EXPECT_EQ(chart.SeriesCount(), 0);
     EXPECT_TRUE(chart.LegendTitles().isEmpty());
+    EXPECT_TRUE(vrn::test::AxisLabelRuns(chart).empty()) << "no date of the lines cleared stays drawn";
     for (TStringGrid* grid : {&balance, &income, &cashflow}) {
         EXPECT_EQ(grid->Cells(kMarkColumn, 0), u8("*"));
         for (int row = 1; row < grid->RowCount(); ++row)

@@ -309,7 +309,19 @@ TEST(TenThousandsText, IntegerShortcutAgreesWithTheGeneralPath)
         ASSERT_EQ(TenThousandsText(std::to_string(v)),
             vrn::platform::FormatFixed2(static_cast<double>(v) / 10000.0))
             << v;
-    EXPECT_EQ(TenThousandsText(" 7 "), "0.00");
+    // Other spellings of whole numbers, and one past the shortcut's 15 digits.
+    const struct {
+        const char* text;
+        const char* wan;
+    } spellings[] = {{" 7 ", "0.00"}, {"+12345", "1.23"}, {"-0", "0.00"}, {"0001234567", "123.46"},
+        {"-999999999999999", "-100000000000.00"}, {"1234567890123456", "123456789012.35"}, {"12345.", "1.23"},
+        {"-", ""}};
+    for (const auto& c : spellings) {
+        if (*c.wan)
+            EXPECT_EQ(TenThousandsText(c.text), c.wan) << c.text;
+        else
+            EXPECT_THROW(TenThousandsText(c.text), vrn::platform::EConvertError) << c.text;
+    }
     EXPECT_EQ(TenThousandsText("9223372036854775807"),
         vrn::platform::FormatFixed2(9223372036854775807.0 / 10000.0));
     EXPECT_THROW(TenThousandsText("1,5"), vrn::platform::EConvertError);

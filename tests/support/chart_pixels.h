@@ -1,0 +1,43 @@
+// AxisLabelRuns: the date labels a shown chart draws under its plot, read off its grabbed pixels.
+#pragma once
+
+#include <QChart>
+#include <QCoreApplication>
+#include <QImage>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/chart.h"
+
+namespace vrn::test {
+
+// The labels that the category axis of a shown chart writes, read off its grabbed pixels:
+// the runs of columns with dark (text) pixels in the band under the plot area, from left to
+// right, first and last column of each. A label's characters stand a few pixels apart at
+// most, two labels far more, so labels that ran into each other show as one run.
+inline std::vector<std::pair<int, int>> AxisLabelRuns(vrn::platform::TChart& chart)
+{
+    chart.Refresh();
+    QCoreApplication::processEvents(); // Qt Charts lays the axis out
+    const QImage image = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect plot = chart.QtChart()->plotArea().toAlignedRect();
+    // Below the axis line and its ticks, above the chart's bottom margin.
+    const int top = plot.bottom() + 6;
+    const int bottom = std::min(image.height() - 3, plot.bottom() + 30);
+    constexpr int kLetterGap = 5;
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        bool dark = false;
+        for (int y = top; y <= bottom && !dark; ++y)
+            dark = qGray(image.pixel(x, y)) < 128;
+        if (!dark)
+            continue;
+        if (!runs.empty() && x - runs.back().second <= kLetterGap)
+            runs.back().second = x;
+        else
+            runs.emplace_back(x, x);
+    }
+    return runs;
+}
+
+} // namespace vrn::test
