@@ -11,8 +11,8 @@ namespace {
 // The X display ctest gave this test ("id:<number>,slots:1"), if any.
 QByteArray AssignedDisplay()
 {
-    const QByteArray spec = qgetenv("CTEST_RESOURCE_GROUP_0_DISPLAYS");
-    for (const QByteArray& part : spec.split(','))
+    const QByteArray groups = qgetenv("CTEST_RESOURCE_GROUP_0_DISPLAYS");
+    for (const QByteArray& part : groups.split(','))
         if (part.startsWith("id:"))
             return ':' + part.mid(3);
     return {};

@@ -548,7 +548,7 @@ std::optional<SqlValue> ParseValue(std::string_view text, int shift)
         return Stored(v);
     }
     // Move the point on the digits themselves, so that 1.23 万元 is exactly 12300 元.
-    const std::string_view original = text;
+    const std::string_view asWritten = text;
     std::string sign;
     if (text.front() == '-' || text.front() == '+') {
         if (text.front() == '-')
@@ -568,7 +568,7 @@ std::optional<SqlValue> ParseValue(std::string_view text, int shift)
     const std::string moved = sign + whole + (fraction.empty() ? "" : "." + fraction);
     const auto result = vrn::platform::ParseDecimal(moved);
     if (!result)
-        return OutOfRange(original); // it read as a number before the point moved
+        return OutOfRange(asWritten); // it read as a number before the point moved
     return Stored(*result);
 }
 
