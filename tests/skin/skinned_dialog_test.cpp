@@ -33,7 +33,7 @@ QImage ExpectedClose(const char* picture, TColor fill, int dy)
     return vrn::test::ExpectedPicture(QString::fromLatin1(picture), QSize(33, 19), fill, dy);
 }
 
-class MyForm2Test : public vrn::test::SkinFolderTest {
+class SkinnedDialogTest : public vrn::test::SkinFolderTest {
 protected:
     // Wider than skin 1's picture (322), so the close button sits on the flat fill.
     std::unique_ptr<TformObject2> Dialog(int w = 538, int h = 384) { return ShownForm<TformObject2>(w, h); }
@@ -72,7 +72,7 @@ const HitCase kHitCases[] = {
     {"outside the window", [](int W, int) { return QPoint(W, 10); }, HTNOWHERE},
 };
 
-TEST_F(MyForm2Test, HitTestKnowsOnlyTheCloseButtonAndTheCaption)
+TEST_F(SkinnedDialogTest, HitTestKnowsOnlyTheCloseButtonAndTheCaption)
 {
     auto w = Dialog(293, 177);
     const int W = w->width(), H = w->height();
@@ -83,7 +83,7 @@ TEST_F(MyForm2Test, HitTestKnowsOnlyTheCloseButtonAndTheCaption)
     EXPECT_EQ(w->GetCloseButtonRect(), vrn::platform::Rect(W - 33, 0, W, 19));
 }
 
-TEST_F(MyForm2Test, NoPointGivesAResizeOrAnotherButtonCode)
+TEST_F(SkinnedDialogTest, NoPointGivesAResizeOrAnotherButtonCode)
 {
     for (QSize size : {QSize(293, 177), QSize(200, 50), QSize(700, 500)}) {
         auto w = Dialog(size.width(), size.height());
@@ -99,7 +99,7 @@ TEST_F(MyForm2Test, NoPointGivesAResizeOrAnotherButtonCode)
     }
 }
 
-TEST_F(MyForm2Test, PressCloseDragOffAndReleaseKeepsTheDialogOpen)
+TEST_F(SkinnedDialogTest, PressCloseDragOffAndReleaseKeepsTheDialogOpen)
 {
     auto w = Dialog();
     QSignalSpy commands(w.get(), &TformObject2::SystemCommand);
@@ -124,7 +124,7 @@ TEST_F(MyForm2Test, PressCloseDragOffAndReleaseKeepsTheDialogOpen)
     EXPECT_TRUE(w->isVisible());
 }
 
-TEST_F(MyForm2Test, ReleaseOverTheWholeCloseRectangleCloses)
+TEST_F(SkinnedDialogTest, ReleaseOverTheWholeCloseRectangleCloses)
 {
     // Pressed in the hot zone, released in the button's top rows or right margin.
     for (QPoint release : {QPoint(-20, 10), QPoint(-20, 1), QPoint(-2, 10)}) {
@@ -140,7 +140,7 @@ TEST_F(MyForm2Test, ReleaseOverTheWholeCloseRectangleCloses)
     }
 }
 
-TEST_F(MyForm2Test, HoverShowsTheHoverPictureUntilTheTimerSeesTheCursorGone)
+TEST_F(SkinnedDialogTest, HoverShowsTheHoverPictureUntilTheTimerSeesTheCursorGone)
 {
     auto w = Dialog();
     const TColor fill = w->SkinColor();
@@ -173,7 +173,7 @@ TEST_F(MyForm2Test, HoverShowsTheHoverPictureUntilTheTimerSeesTheCursorGone)
     EXPECT_FALSE(w->ButtonState().CloseHot);
 }
 
-TEST_F(MyForm2Test, DoubleClickOnTheCaptionLeavesSizeAndPlace)
+TEST_F(SkinnedDialogTest, DoubleClickOnTheCaptionLeavesSizeAndPlace)
 {
     auto w = Dialog(293, 177);
     const QRect before = w->geometry();
@@ -188,7 +188,7 @@ TEST_F(MyForm2Test, DoubleClickOnTheCaptionLeavesSizeAndPlace)
     }
 }
 
-TEST_F(MyForm2Test, CaptionDragMovesTheDialog)
+TEST_F(SkinnedDialogTest, CaptionDragMovesTheDialog)
 {
     auto w = Dialog(293, 177);
     const QRect start = w->geometry();
@@ -216,7 +216,7 @@ struct SkinCase {
 
 // Every pixel below the title row, corners included, shows the picture at its own window
 // coordinates or the fill beyond it: no seam and no cut corner.
-TEST_F(MyForm2Test, FrameAndClientShowThePictureThenTheSkinColourWithSquareCorners)
+TEST_F(SkinnedDialogTest, FrameAndClientShowThePictureThenTheSkinColourWithSquareCorners)
 {
     const SkinCase cases[] = {
         {"1", "1", "#C2D5ED", 293, 177}, // the picture is larger than the dialog
@@ -254,7 +254,7 @@ TEST_F(MyForm2Test, FrameAndClientShowThePictureThenTheSkinColourWithSquareCorne
     }
 }
 
-TEST_F(MyForm2Test, ResizingKeepsSquareCornersAndTheClientInset)
+TEST_F(SkinnedDialogTest, ResizingKeepsSquareCornersAndTheClientInset)
 {
     auto w = Dialog(300, 200);
     for (QSize size : {QSize(420, 260), QSize(10, 10)}) {
@@ -267,7 +267,7 @@ TEST_F(MyForm2Test, ResizingKeepsSquareCornersAndTheClientInset)
     EXPECT_EQ(w->size(), QSize(200, 50)); // the smallest size
 }
 
-TEST_F(MyForm2Test, TheBaseFrameIsFramelessAndSizedForItsClient)
+TEST_F(SkinnedDialogTest, TheBaseFrameIsFramelessAndSizedForItsClient)
 {
     TformObject2 w;
     EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
@@ -279,7 +279,7 @@ TEST_F(MyForm2Test, TheBaseFrameIsFramelessAndSizedForItsClient)
     EXPECT_EQ(w.ClientArea()->geometry(), QRect(10, 50, 273, 117));
 }
 
-TEST_F(MyForm2Test, FirstShowRunsTheCreationAndReadsTheSkinThen)
+TEST_F(SkinnedDialogTest, FirstShowRunsTheCreationAndReadsTheSkinThen)
 {
     UseSkin("3");
     TformObject2 w;

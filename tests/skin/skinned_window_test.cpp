@@ -32,7 +32,7 @@ using vrn::test::PixelColor;
 namespace {
 
 // A program folder of its own, with the options file holding the given skin line.
-class MyFormTest : public vrn::test::SkinFolderTest {
+class SkinnedWindowTest : public vrn::test::SkinFolderTest {
 protected:
     std::unique_ptr<TformObject> Window(int w = 538, int h = 384) { return ShownForm<TformObject>(w, h); }
 
@@ -91,7 +91,7 @@ const HitCase kHitCases[] = {
     {"outside the window", [](int W, int) { return QPoint(W, 10); }, HTNOWHERE, HTNOWHERE},
 };
 
-TEST_F(MyFormTest, HitTestRestoredAndMaximised)
+TEST_F(SkinnedWindowTest, HitTestRestoredAndMaximised)
 {
     auto w = Window();
     for (bool maximised : {false, true}) {
@@ -110,7 +110,7 @@ TEST_F(MyFormTest, HitTestRestoredAndMaximised)
     }
 }
 
-TEST_F(MyFormTest, ButtonRectanglesFollowTheWindowWidth)
+TEST_F(SkinnedWindowTest, ButtonRectanglesFollowTheWindowWidth)
 {
     auto w = Window(400, 200);
     EXPECT_EQ(w->GetCloseButtonRect(), vrn::platform::Rect(367, 0, 400, 19));
@@ -119,7 +119,7 @@ TEST_F(MyFormTest, ButtonRectanglesFollowTheWindowWidth)
     EXPECT_EQ(w->ClientArea()->geometry(), QRect(10, 50, 380, 140));
 }
 
-TEST_F(MyFormTest, HoverFromCloseToMaximiseRedrawsOnce)
+TEST_F(SkinnedWindowTest, HoverFromCloseToMaximiseRedrawsOnce)
 {
     auto w = Window();
     const int W = w->width();
@@ -144,7 +144,7 @@ TEST_F(MyFormTest, HoverFromCloseToMaximiseRedrawsOnce)
     EXPECT_EQ(w->CaptionRedrawCount(), before + 1);
 }
 
-TEST_F(MyFormTest, TimerClearsTheButtonTheCursorHasLeft)
+TEST_F(SkinnedWindowTest, TimerClearsTheButtonTheCursorHasLeft)
 {
     auto w = Window();
     const int W = w->width();
@@ -164,7 +164,7 @@ TEST_F(MyFormTest, TimerClearsTheButtonTheCursorHasLeft)
     EXPECT_EQ(w->CaptionRedrawCount(), before + 1);
 }
 
-TEST_F(MyFormTest, PressCloseDragOffAndReleaseOutsideDoesNothing)
+TEST_F(SkinnedWindowTest, PressCloseDragOffAndReleaseOutsideDoesNothing)
 {
     auto w = Window();
     QSignalSpy commands(w.get(), &TformObject::SystemCommand);
@@ -186,7 +186,7 @@ TEST_F(MyFormTest, PressCloseDragOffAndReleaseOutsideDoesNothing)
     EXPECT_TRUE(w->isVisible());
 }
 
-TEST_F(MyFormTest, PressMinimiseReleaseOverMaximiseSendsNothing)
+TEST_F(SkinnedWindowTest, PressMinimiseReleaseOverMaximiseSendsNothing)
 {
     auto w = Window();
     QSignalSpy commands(w.get(), &TformObject::SystemCommand);
@@ -204,7 +204,7 @@ TEST_F(MyFormTest, PressMinimiseReleaseOverMaximiseSendsNothing)
     EXPECT_EQ(w->geometry(), before);
 }
 
-TEST_F(MyFormTest, ReleaseCountsTheWholeButtonNotJustItsHotZone)
+TEST_F(SkinnedWindowTest, ReleaseCountsTheWholeButtonNotJustItsHotZone)
 {
     auto w = Window();
     QSignalSpy commands(w.get(), &TformObject::SystemCommand);
@@ -216,7 +216,7 @@ TEST_F(MyFormTest, ReleaseCountsTheWholeButtonNotJustItsHotZone)
     EXPECT_EQ(commands.at(0).at(0).toInt(), SC_MINIMIZE);
 }
 
-TEST_F(MyFormTest, ClickCloseClosesTheWindow)
+TEST_F(SkinnedWindowTest, ClickCloseClosesTheWindow)
 {
     auto w = Window();
     QSignalSpy commands(w.get(), &TformObject::SystemCommand);
@@ -227,7 +227,7 @@ TEST_F(MyFormTest, ClickCloseClosesTheWindow)
     EXPECT_FALSE(w->ButtonState().ClosePressed);
 }
 
-TEST_F(MyFormTest, MaximiseButtonMaximisesAndRestores)
+TEST_F(SkinnedWindowTest, MaximiseButtonMaximisesAndRestores)
 {
     auto w = Window();
     const QRect normal = w->geometry();
@@ -242,7 +242,7 @@ TEST_F(MyFormTest, MaximiseButtonMaximisesAndRestores)
     EXPECT_EQ(w->geometry(), normal);
 }
 
-TEST_F(MyFormTest, DoubleClickOnCaptionMaximisesAndRestores)
+TEST_F(SkinnedWindowTest, DoubleClickOnCaptionMaximisesAndRestores)
 {
     auto w = Window();
     const QRect normal = w->geometry();
@@ -269,7 +269,7 @@ TEST_F(MyFormTest, DoubleClickOnCaptionMaximisesAndRestores)
     EXPECT_EQ(w->geometry(), normal);
 }
 
-TEST_F(MyFormTest, CaptionDragMovesAndGripResizesDownToTheMinimum)
+TEST_F(SkinnedWindowTest, CaptionDragMovesAndGripResizesDownToTheMinimum)
 {
     auto w = Window(400, 300);
     const QPoint start = w->pos();
@@ -304,7 +304,7 @@ QImage ExpectedButton(const QString& picture, TColor fill, int dy)
     return vrn::test::ExpectedPicture(picture, QSize(30, 22), fill, dy);
 }
 
-TEST_F(MyFormTest, MaximisedWindowShowsTheRestorePictures)
+TEST_F(SkinnedWindowTest, MaximisedWindowShowsTheRestorePictures)
 {
     auto w = Window(); // wider than the picture, so the buttons sit on the flat fill
     const auto button = [&] {
@@ -339,7 +339,7 @@ struct SkinCase {
     int windowW, windowH;
 };
 
-TEST_F(MyFormTest, FrameAndClientShowThePictureThenTheSkinColour)
+TEST_F(SkinnedWindowTest, FrameAndClientShowThePictureThenTheSkinColour)
 {
     const SkinCase cases[] = {
         {"1", "#C2D5ED", 322, 224, 600, 400},
@@ -380,7 +380,7 @@ TEST_F(MyFormTest, FrameAndClientShowThePictureThenTheSkinColour)
     }
 }
 
-TEST_F(MyFormTest, SkinNumberIsReadAtEveryCreationAndFallsBackToOne)
+TEST_F(SkinnedWindowTest, SkinNumberIsReadAtEveryCreationAndFallsBackToOne)
 {
     struct {
         const char* what;
@@ -414,7 +414,7 @@ TEST_F(MyFormTest, SkinNumberIsReadAtEveryCreationAndFallsBackToOne)
     EXPECT_EQ(ColorToHex(w->SkinColor()), "#C2D5ED");
 }
 
-TEST_F(MyFormTest, WindowIsFramelessWithRoundedCorners)
+TEST_F(SkinnedWindowTest, WindowIsFramelessWithRoundedCorners)
 {
     auto w = Window(300, 200);
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
@@ -429,7 +429,7 @@ TEST_F(MyFormTest, WindowIsFramelessWithRoundedCorners)
 
 // A window maximised during its creation, before it has a native window, covers the work area
 // once shown, with no window manager to do it; restoring then gives back its earlier place.
-TEST_F(MyFormTest, MaximisedBeforeTheFirstShowFillsTheWorkAreaOnceShown)
+TEST_F(SkinnedWindowTest, MaximisedBeforeTheFirstShowFillsTheWorkAreaOnceShown)
 {
     const struct {
         const char* what;
@@ -469,13 +469,13 @@ TEST_F(MyFormTest, MaximisedBeforeTheFirstShowFillsTheWorkAreaOnceShown)
 // On a real display, once without and once under a window manager (openbox), which takes
 // over placing, maximising and moving the window. Under the offscreen platform there is no
 // window system to take anything over, so these mean nothing there.
-class MyFormOnX11Test : public MyFormTest {
+class SkinnedWindowOnX11Test : public SkinnedWindowTest {
 protected:
     void SetUp() override
     {
         if (!vrn::test::OnX11())
             GTEST_SKIP() << "needs a real X display (xcb)";
-        MyFormTest::SetUp();
+        SkinnedWindowTest::SetUp();
     }
 
     static QRect WorkArea(const TformObject& w)
@@ -498,7 +498,7 @@ protected:
     }
 };
 
-TEST_F(MyFormOnX11Test, AfterTheMaximisedStartRestoreGivesTheNormalPlace)
+TEST_F(SkinnedWindowOnX11Test, AfterTheMaximisedStartRestoreGivesTheNormalPlace)
 {
     WithAndWithoutWindowManager([] {
         TformObject w;
@@ -520,7 +520,7 @@ TEST_F(MyFormOnX11Test, AfterTheMaximisedStartRestoreGivesTheNormalPlace)
     });
 }
 
-TEST_F(MyFormOnX11Test, ADoubleClickOnTheCaptionMaximisesAndRestores)
+TEST_F(SkinnedWindowOnX11Test, ADoubleClickOnTheCaptionMaximisesAndRestores)
 {
     WithAndWithoutWindowManager([] {
         TformObject w;
@@ -543,7 +543,7 @@ TEST_F(MyFormOnX11Test, ADoubleClickOnTheCaptionMaximisesAndRestores)
 
 // A window that gets its size after its creation, as a derived window does, is centred at
 // that size; restoring after a maximised start gives that place back.
-TEST_F(MyFormTest, AWindowSizedBeforeItsFirstShowIsCentredAtThatSize)
+TEST_F(SkinnedWindowTest, AWindowSizedBeforeItsFirstShowIsCentredAtThatSize)
 {
     const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect centred(desk.center() - QRect(0, 0, 700, 500).center(), QSize(700, 500));
@@ -565,7 +565,7 @@ TEST_F(MyFormTest, AWindowSizedBeforeItsFirstShowIsCentredAtThatSize)
     }
 }
 
-TEST_F(MyFormTest, FirstShowRunsTheCreationWhenNobodyDid)
+TEST_F(SkinnedWindowTest, FirstShowRunsTheCreationWhenNobodyDid)
 {
     UseSkin("2");
     TformObject w;
