@@ -216,6 +216,10 @@ TEST(ImportDataTest, RefusesWrongFilesAndBadInputWithAnError)
         {Portal::NetEase, StatementKind::Income, "000002_lrb.csv",
             vrn::platform::Utf8ToGbk("报告日期,2021-03-31,\n营业收入(万元),1,\n营业成本(万元),1e305,\n"), {},
             "第3行“营业成本”在报告日期20210331的数值“1e305”太大"},
+        {Portal::NetEase, StatementKind::Income, "000002_lrb.csv",
+            vrn::platform::Utf8ToGbk("报告日期,2023-12-31,2022-12-31,2021-12-31,\n营业收入(万元),1,2,3,\n"
+                                     "营业成本(万元),5,6,\n"),
+            {QStringLiteral("万科A")}, "第3行只有2个数值"},
     };
     for (const Case& c : cases) {
         ProgramFolder folder;

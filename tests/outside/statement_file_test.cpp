@@ -320,6 +320,12 @@ TEST(NetEaseTest, RejectsBadFilesWithAClearText)
         {"报告日期,2021-03-31,2020-12-31,\n营业收入(万元),1,-1e305,\n", "报告日期20201231的数值“-1e305”太大"},
         {"报告日期,2021-03-31,2020-12-31,\n营业收入(万元),1,2,\n营业成本(万元),1\n", "第3行只有1个数值"},
         {"报告日期,2021-03-31,2020-12-31\n未知项目,1\n", "第2行只有1个数值"},
+        // Every NetEase line ends with a comma: the blank field after it is no value, in a
+        // row as in the header.
+        {"报告日期,2023-12-31,2022-12-31,2021-12-31,\n营业收入(万元),1,2,3,\n营业成本(万元),5,6,\n",
+            "第3行只有2个数值"},
+        {"报告日期,2023-12-31,2022-12-31,2021-12-31,\n销售费用(万元),7,\n", "第2行只有1个数值"},
+        {"报告日期,2023-12-31,2022-12-31,2021-12-31,\n营业收入(万元),1,234,\n", "第2行只有2个数值"},
     };
     for (const Case& c : cases) {
         try {
@@ -327,6 +333,28 @@ TEST(NetEaseTest, RejectsBadFilesWithAClearText)
             ADD_FAILURE() << "accepted: " << c.file;
         } catch (const ImportError& e) {
             EXPECT_NE(std::string(e.what()).find(c.inMessage), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(NetEaseTest, ReadsLinesEndedByLfCrLfOrALoneCr)
+{
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        const std::string file = Gbk(std::string("报告日期,2021-03-31,2020-12-31,") + end
+            + "营业收入(万元),1,2," + end + end + "营业成本(万元),3,--," + end);
+        const ParsedStatement s = ParseNetEaseCsv(file, StatementKind::Income);
+        ASSERT_EQ(s.rows.size(), 2u);
+        EXPECT_EQ(s.rows[1].date, "20201231");
+        EXPECT_EQ(Value(s, 1, StatementKind::Income, "营业收入"), SqlValue{std::int64_t{20000}});
+        EXPECT_EQ(Value(s, 0, StatementKind::Income, "营业成本"), SqlValue{std::int64_t{30000}});
+        EXPECT_EQ(s.recognisedLabels, 2);
+        // Lines are counted as an editor shows them.
+        try {
+            ParseNetEaseCsv(Gbk(std::string("报告日期,2021-03-31,") + end + end + "营业收入(万元),x," + end),
+                StatementKind::Income);
+            ADD_FAILURE() << "accepted";
+        } catch (const ImportError& e) {
+            EXPECT_NE(std::string(e.what()).find("第3行"), std::string::npos) << e.what();
         }
     }
 }
@@ -399,6 +427,20 @@ TEST(SinaTest, HonoursAUnitRowInTenThousandsAndRejectsOthers)
     // A NetEase file chosen as a Sina one has no tabs at all.
     EXPECT_THROW(ParseSinaXls(Gbk("报告日期,2021-03-31,\n货币资金(万元),1,\n"), StatementKind::BalanceSheet),
         ImportError);
+}
+
+TEST(SinaTest, RefusesARowShortOfADateButNotOfThePlaceholder)
+{
+    const std::string header = "报表日期\t20171231\t20170930\t19700101\t\n";
+    const ParsedStatement s = ParseSinaXls(Gbk(header + "营业收入\t1\t2\n"), StatementKind::Income);
+    ASSERT_EQ(s.rows.size(), 2u);
+    EXPECT_EQ(Value(s, 1, StatementKind::Income, "营业收入"), SqlValue{std::int64_t{2}});
+    try {
+        ParseSinaXls(Gbk(header + "营业收入\t1\t\n"), StatementKind::Income);
+        ADD_FAILURE() << "a row one value short was accepted";
+    } catch (const ImportError& e) {
+        EXPECT_NE(std::string(e.what()).find("第2行只有1个数值"), std::string::npos) << e.what();
+    }
 }
 
 // The portals' own files, where this machine has them.

@@ -147,18 +147,17 @@ int IndexOfColumn(StatementKind kind, std::string_view name)
     return it == columns.end() ? -1 : static_cast<int>(it - columns.begin());
 }
 
+// Lines end with LF, CRLF or a lone CR (files saved by old Mac editors).
 std::vector<std::string_view> SplitLines(std::string_view text)
 {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
-        const std::size_t nl = text.find('\n');
-        std::string_view line = text.substr(0, nl);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        if (nl == std::string_view::npos)
+        const std::size_t end = text.find_first_of("\r\n");
+        lines.push_back(text.substr(0, end));
+        if (end == std::string_view::npos)
             break;
-        text.remove_prefix(nl + 1);
+        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crlf ? 2 : 1));
     }
     return lines;
 }
@@ -313,13 +312,10 @@ public:
             if (!seen.insert(*date).second)
                 throw ImportError("报告日期" + Quoted(text) + "在文件中出现了两次。");
             dateOfField_[i] = *date;
+            lastDateField_ = i;
         }
-        bool any = false;
-        for (const std::string& d : dateOfField_)
-            any = any || !d.empty();
-        if (!any)
+        if (lastDateField_ == 0)
             throw ImportError("文件中没有任何报告日期。");
-        headerFields_ = fields.size();
         columnFilled_.assign(ValueColumns(kind_).size(), false);
         values_.assign(dateOfField_.size(), std::vector<SqlValue>(ValueColumns(kind_).size()));
     }
@@ -327,12 +323,13 @@ public:
     // Per date column: decimal places to move (the Sina unit row).
     void SetFieldShifts(std::vector<int> shifts) { fieldShift_ = std::move(shifts); }
 
-    // `splitFields` counts the line's fields before its empty tail was dropped: a line with
-    // fewer fields than the header would put its values under the wrong dates.
-    void AddRow(const std::vector<std::string>& fields, std::size_t splitFields, int lineNo)
+    // `valueFields` counts the line's value fields as written, blank ones too, but not the
+    // blank field after a closing separator. A line with fewer of them than there are date
+    // columns may have lost a value anywhere, so its values cannot be matched to dates.
+    void AddRow(const std::vector<std::string>& fields, std::size_t valueFields, int lineNo)
     {
-        if (splitFields < headerFields_)
-            throw ImportError("第" + std::to_string(lineNo) + "行只有" + std::to_string(splitFields - 1)
+        if (valueFields < lastDateField_)
+            throw ImportError("第" + std::to_string(lineNo) + "行只有" + std::to_string(valueFields)
                 + "个数值，比报告日期少，数值与日期对不上。");
         const LabelUnit unit = SplitUnit(NormaliseLabel(fields[0]));
         if (unit.label.empty())
@@ -401,7 +398,7 @@ private:
 
     StatementKind kind_;
     std::string portal_;
-    std::size_t headerFields_ = 0; // label and dates, up to the last date
+    std::size_t lastDateField_ = 0; // field of the last report date; 0 before the header
     std::vector<std::string> dateOfField_; // "" for the label field, empty and placeholder columns
     std::vector<int> fieldShift_;
     std::vector<bool> columnFilled_;
@@ -427,10 +424,14 @@ ParsedStatement ParseStatementLines(
     for (const std::string_view line : SplitLines(text)) {
         ++lineNo;
         std::vector<std::string> fields = split(line);
-        const std::size_t splitFields = fields.size();
+        // Both portals close every line with a separator, the header too; the blank field
+        // after it is no value.
+        const std::size_t written = fields.size();
+        const bool closed = written > 1 && vrn::platform::TrimView(fields.back()).empty();
         DropEmptyTail(fields);
         if (fields.empty())
             continue;
+        const std::size_t valueFields = written - 1 - (closed ? 1 : 0);
         const std::string label = NormaliseLabel(fields[0]);
         if (!builder.HasHeader()) {
             if (IsDateLabel(label))
@@ -439,7 +440,7 @@ ParsedStatement ParseStatementLines(
         }
         if (special(label, fields, lineNo, builder))
             continue;
-        builder.AddRow(fields, splitFields, lineNo);
+        builder.AddRow(fields, valueFields, lineNo);
     }
     return builder.Finish();
 }
