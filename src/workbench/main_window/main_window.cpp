@@ -125,24 +125,6 @@ int StrToInt(const std::string& text)
     return value;
 }
 
-// Entries that a count asks for beyond the last numbered key are all empty; this many of them
-// are kept as asked, so that a huge count cannot make the start take hours and all memory.
-constexpr int kEmptyEntriesBeyondTheKeys = 1000;
-
-// The highest key of the section that is a positive decimal number as the entries' keys are
-// written (no sign, no leading zero); 0 when there is none.
-int LastNumberedKey(const vrn::platform::TIniSection& section)
-{
-    int last = 0;
-    section.ForEachKey([&last](const std::string& name, const std::string&) {
-        int n = 0;
-        const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), n);
-        if (ec == std::errc() && end == name.data() + name.size() && n > 0 && name.front() != '0')
-            last = std::max(last, n);
-    });
-    return last;
-}
-
 // Switching a timer on that already runs changes nothing, and a timer whose interval is 0
 // (or less) never fires, where a Qt timer would fire at every pass of the event loop.
 void SwitchTimerOn(QTimer& timer)
@@ -528,10 +510,7 @@ void Tfrm_main::FormCreate()
     if (vrn::platform::FileExists(settings)) {
         const vrn::platform::TIniSection ad = vrn::platform::TIniFile(settings).ReadSection("ad");
         Timer_ad->setInterval(StrToInt(ad.ReadString("time", "0")));
-        const int count = std::min(
-            StrToInt(ad.ReadString("count", "0")), LastNumberedKey(ad) + kEmptyEntriesBeyondTheKeys);
-        for (int i = 1; i <= count; ++i)
-            AdList << QString::fromStdString(ad.ReadString(std::to_string(i), ""));
+        AdList.Assign(StrToInt(ad.ReadString("count", "0")), ad);
     }
     if (!AdList.isEmpty()) {
         AdIndex = 0;
@@ -1103,7 +1082,7 @@ void Tfrm_main::Timer_adTimer()
     if (AdIndex < 0 || AdIndex >= AdList.size())
         AdIndex = 0;
     QLabel* incoming = AdState == 1 ? L_ad2 : L_ad1;
-    const QString& entry = AdList[AdIndex];
+    const QString entry = AdList[AdIndex];
     const qsizetype bar = entry.indexOf(QLatin1Char('|'));
     incoming->setText(bar < 0 ? QString() : entry.left(bar));
     incoming->setProperty("hint", bar < 0 ? entry : entry.mid(bar + 1));

@@ -15,6 +15,7 @@
 #include "platform/ui/rz_label.h"
 #include "platform/ui/string_grid.h"
 #include "skin/skinned_window.h"
+#include "workbench/main_window/ad_entries.h"
 #include "workbench/statements/statement_tables.h"
 
 class QLabel;
@@ -130,7 +131,7 @@ public:
     QTimer* Timer_ad2 = nullptr;
 
     // Fields.
-    QStringList AdList;
+    AdEntryList AdList;
     int AdIndex = 0;
     int AdState = 1;
     std::unique_ptr<vrn::platform::TSQLiteDatabase> Db;

@@ -275,21 +275,25 @@ TEST_F(AdLineTest, AnIntervalShorterThanAScrollStepStillScrolls)
     EXPECT_EQ(w->L_ad1->y(), 36);
 }
 
-TEST_F(AdLineTest, AHugeCountEndsSoonAfterTheLastKey)
+// Only the keys the file has are held: a count far beyond them, or keys near the largest
+// integer, cost no more than the file's size, and every position keeps its entry.
+TEST_F(AdLineTest, AHugeCountHoldsOnlyTheKeysTheFileHas)
 {
     const struct {
         const char* count;
         const char* keys;
         std::vector<std::string> first;
+        std::string last;
         qsizetype size;
     } cases[] = {
-        {"2000000000", "1=甲|a\r\n2=乙|b\r\n", {"甲|a", "乙|b", ""}, 1002},
-        {"2147483647", "", {"", ""}, 1000},
+        {"2000000000", "1=甲|a\r\n2=乙|b\r\n", {"甲|a", "乙|b", ""}, "", 2000000000},
+        {"2000000000", "2000000000=far|http://b.example\r\n", {"", ""}, "far|http://b.example", 2000000000},
+        {"2147483647", "2147483647=近|c\r\n2147483646=远|d\r\n", {""}, "近|c", 2147483647},
         // A gap and the keys after the last one stay empty entries, as the count asks.
-        {"6", "1=甲|a\r\n3=丙|c\r\n02=x\r\n+5=y\r\n", {"甲|a", "", "丙|c", "", "", ""}, 6},
-        {"3", "1=甲|a\r\n2=乙|b\r\n3=丙|c\r\n4=丁|d\r\n", {"甲|a", "乙|b", "丙|c"}, 3},
-        {"0", "1=甲|a\r\n", {}, 0},
-        {"-3", "1=甲|a\r\n", {}, 0},
+        {"6", "1=甲|a\r\n3=丙|c\r\n02=x\r\n+5=y\r\n", {"甲|a", "", "丙|c", "", "", ""}, "", 6},
+        {"3", "1=甲|a\r\n2=乙|b\r\n3=丙|c\r\n4=丁|d\r\n", {"甲|a", "乙|b", "丙|c"}, "丙|c", 3},
+        {"0", "1=甲|a\r\n", {}, "", 0},
+        {"-3", "1=甲|a\r\n", {}, "", 0},
     };
     for (const auto& c : cases) {
         auto w = WindowWithSettings(std::string("[ad]\r\ntime=3000\r\ncount=") + c.count + "\r\n" + c.keys);
@@ -298,6 +302,21 @@ TEST_F(AdLineTest, AHugeCountEndsSoonAfterTheLastKey)
         for (qsizetype i = 0; i < static_cast<qsizetype>(c.first.size()); ++i)
             first.push_back(w->AdList[i].toStdString());
         EXPECT_EQ(first, c.first) << c.count;
+        if (c.size > 0) {
+            EXPECT_EQ(w->AdList[c.size - 1].toStdString(), c.last) << c.count;
+        }
         EXPECT_EQ(w->Timer_ad->isActive(), c.size > 0) << c.count;
     }
+
+    // The last of 2147483647 entries scrolls in, and the rotation starts again at the first.
+    auto w = WindowWithSettings("[ad]\r\ntime=3000\r\ncount=2147483647\r\n1=甲|a\r\n2147483647=近|c\r\n");
+    w->AdIndex = 2147483646;
+    w->Timer_adTimer();
+    EXPECT_EQ(w->L_ad2->text(), QStringLiteral("近"));
+    EXPECT_EQ(w->L_ad2->property("hint").toString(), QStringLiteral("c"));
+    EXPECT_EQ(w->AdIndex, 0);
+    Scroll(*w);
+    w->Timer_adTimer();
+    EXPECT_EQ(w->L_ad1->text(), QStringLiteral("甲"));
+    EXPECT_EQ(w->AdIndex, 1);
 }
