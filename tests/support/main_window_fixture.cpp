@@ -30,6 +30,8 @@ void MainWindowFixture::freshLock()
 {
     const std::string dir = folder_.Path() + "run" + std::to_string(++locks_);
     std::filesystem::create_directories(dir);
+    std::filesystem::permissions(
+        dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
 }
 

@@ -36,31 +36,17 @@ std::string ErrnoText(const std::string& what, const std::string& path)
     return what + " " + path + ": " + std::strerror(errno);
 }
 
-// Opens the folder the lock lives in, without following a symbolic link. Outside the
-// runtime folder it is a folder of the temporary folder, shared with every user, so it must
-// be ours and closed to everybody else.
-int OpenLockFolder(std::string& path, std::string& error)
+// Opens a folder fit to hold the lock: a real folder, not a link, of this user and closed to
+// everybody else, so that nobody else can take, remove or replace the lock file.
+int OpenPrivateFolder(const std::string& path, std::string& error)
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    bool shared = false;
-    if (runtime && *runtime) {
-        path = runtime;
-    } else {
-        const char* tmp = std::getenv("TMPDIR");
-        path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vorlen-" + std::to_string(::getuid());
-        shared = true;
-        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = ErrnoText("cannot create", path);
-            return -1;
-        }
-    }
     const int dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0) {
         error = ErrnoText("cannot open", path);
         return -1;
     }
     struct stat st { };
-    if (shared && (::fstat(dir, &st) != 0 || st.st_uid != ::getuid() || (st.st_mode & 077) != 0)) {
+    if (::fstat(dir, &st) != 0 || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
         ::close(dir);
         error = path + " is not a private folder of this user";
         return -1;
@@ -68,29 +54,77 @@ int OpenLockFolder(std::string& path, std::string& error)
     return dir;
 }
 
+// The runtime folder of the session, its links resolved: the variable is the session's
+// own word, so a link to a private folder is as good as the folder. -1 when it is unset or
+// the folder is not private to this user (an environment inherited under su, for example).
+int OpenRuntimeFolder(std::string& path, std::string& error)
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) {
+        error = "XDG_RUNTIME_DIR is not set";
+        return -1;
+    }
+    char* resolved = ::realpath(runtime, nullptr);
+    if (!resolved) {
+        error = ErrnoText("cannot resolve", runtime);
+        return -1;
+    }
+    path = resolved;
+    std::free(resolved);
+    return OpenPrivateFolder(path, error);
+}
+
+// "vorlen-<uid>" in the temporary folder ($TMPDIR or /tmp), made with mode 0700. Every user
+// may write in the temporary folder, so it is used only while it is a real folder of ours
+// that nobody else may enter; a link there is never followed.
+int OpenTemporaryFolder(std::string& path, std::string& error)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vorlen-" + std::to_string(::getuid());
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = ErrnoText("cannot create", path);
+        return -1;
+    }
+    return OpenPrivateFolder(path, error);
+}
+
+// The lock file in the folder, never through a link; -1 with the reason.
+int OpenLockFile(int dir, const std::string& path, std::string& error)
+{
+    const std::size_t slash = path.rfind('/');
+    const int fd = ::openat(dir, path.c_str() + slash + 1, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        error = ErrnoText("cannot open", path);
+    ::close(dir);
+    return fd;
+}
+
 } // namespace
 
 InstanceLock AcquireSingleInstanceLock(const std::string& name)
 {
-    std::string folder, error;
-    const int dir = OpenLockFolder(folder, error);
-    if (dir < 0)
-        return {InstanceLockState::Failed, error};
     const std::string file = name + "-" + std::to_string(::getuid()) + ".lock";
-    const int fd = ::openat(dir, file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = ErrnoText("cannot open", folder + "/" + file);
-        ::close(dir);
-        return {InstanceLockState::Failed, error};
+    std::string errors, path;
+    int fd = -1;
+    for (int (*openFolder)(std::string&, std::string&) : {OpenRuntimeFolder, OpenTemporaryFolder}) {
+        std::string error;
+        const int dir = openFolder(path, error);
+        path += "/" + file;
+        if (dir >= 0)
+            fd = OpenLockFile(dir, path, error);
+        if (fd >= 0)
+            break;
+        errors += (errors.empty() ? "" : "; ") + error;
     }
-    ::close(dir);
+    if (fd < 0)
+        return {InstanceLockState::Failed, errors};
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int cause = errno;
         ::close(fd);
         if (cause == EWOULDBLOCK)
             return {InstanceLockState::HeldElsewhere, {}};
         errno = cause;
-        return {InstanceLockState::Failed, ErrnoText("cannot lock", folder + "/" + file)};
+        return {InstanceLockState::Failed, ErrnoText("cannot lock", path)};
     }
     return {InstanceLockState::Acquired, {}}; // fd stays open on purpose: it holds the lock for the whole run
 }

@@ -9,7 +9,7 @@ namespace vrn::platform {
 enum class InstanceLockState {
     Acquired, // this process is the only holder
     HeldElsewhere, // another process holds it
-    Failed, // the lock file cannot be made or opened (error says why)
+    Failed, // no fit folder or lock file (error says why): nothing is known of other instances
 };
 
 struct InstanceLock {
@@ -17,11 +17,12 @@ struct InstanceLock {
     std::string error;
 };
 
-// Takes the per-user lock named after the product: in $XDG_RUNTIME_DIR, else in a private
-// folder "vorlen-<uid>" of the temporary folder ($TMPDIR or /tmp) that is made with mode 0700
-// and used only while it is a real folder of this user that nobody else may enter. No
-// symbolic link is followed. The lock is kept until the process ends, and the kernel drops it
-// even after a crash.
+// Takes the per-user lock named after the product, in the first fit folder of: the session's
+// runtime folder $XDG_RUNTIME_DIR (its links resolved), then a folder "vorlen-<uid>" of the
+// temporary folder ($TMPDIR or /tmp), made with mode 0700. A folder is fit only while it is
+// a real folder of this user that nobody else may enter; the lock file is never opened
+// through a link. The lock is kept until the process ends, and the kernel drops it even
+// after a crash.
 InstanceLock AcquireSingleInstanceLock(const std::string& name);
 
 // The program's command-line argument i (0 is the program), empty when missing.

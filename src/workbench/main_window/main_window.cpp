@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 
 #include "platform/gfx/resources.h"
 #include "platform/ini/ini_file.h"
@@ -540,15 +541,20 @@ bool Tfrm_main::CheckSingleInstance()
 {
     using vrn::platform::InstanceLockState;
     const vrn::platform::InstanceLock lock = vrn::platform::AcquireSingleInstanceLock("Vorlen");
-    if (lock.state == InstanceLockState::Acquired)
-        return true;
-    if (lock.state == InstanceLockState::HeldElsewhere)
+    if (lock.state == InstanceLockState::HeldElsewhere) {
         vrn::platform::MessageBox(
             this, q(kInstanceRunningText), QString(), vrn::platform::MB_ICONINFORMATION);
-    else
-        vrn::platform::MessageBox(this, q(kInstanceCheckFailedText) + QString::fromStdString(lock.error),
-            QString(), vrn::platform::MB_ICONERROR);
-    return false;
+        return false;
+    }
+    // Without a lock nothing says that another instance runs: a lock that cannot be made
+    // must not keep the user out of the program.
+    if (lock.state == InstanceLockState::Failed) {
+        std::string reason = lock.error;
+        std::replace_if(
+            reason.begin(), reason.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+        std::fprintf(stderr, "vrn_main: starting without the single-instance lock: %s\n", reason.c_str());
+    }
+    return true;
 }
 
 void Tfrm_main::showEvent(QShowEvent* e)

@@ -204,7 +204,5 @@ extern Tfrm_main* frm_main;
 bool SkinPanelColor(const std::string& skin, QColor& colour);
 
 inline constexpr const char* kInstanceRunningText = "“Vorlen”已运行！";
-// Followed by the reason; the program then ends rather than risk a second instance.
-inline constexpr const char* kInstanceCheckFailedText = "无法确认“Vorlen”是否已运行：";
 inline constexpr const char* kNewLauncherFile = "vrn_apprun";
 inline constexpr const char* kLauncherFile = "Vorlen";

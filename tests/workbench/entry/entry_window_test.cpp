@@ -95,6 +95,8 @@ protected:
         static int locks = 0;
         const std::string dir = folder_.Path() + "run" + std::to_string(++locks);
         std::filesystem::create_directories(dir);
+        std::filesystem::permissions(
+            dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
         qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
         savedSkin_ = OptionSkin;
         main_ = std::make_unique<Tfrm_main>();

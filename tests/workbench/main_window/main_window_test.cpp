@@ -8,11 +8,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/sys/program_folder.h"
 #include "platform/sys/system.h"
@@ -136,21 +138,75 @@ TEST_F(MainWindowTest, ASecondInstanceTellsTheUserAndEnds)
     EXPECT_EQ(second.sg_stock->Cells(1, 0), QString()); // the list was never loaded
 }
 
-TEST_F(MainWindowTest, ALockThatCannotBeTakenStopsTheStartWithTheReason)
+// What the process writes to stderr while it lives.
+class StderrRecorder {
+public:
+    explicit StderrRecorder(std::string path)
+        : path_(std::move(path))
+    {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~StderrRecorder() { restore(); }
+    std::string Text()
+    {
+        restore();
+        return readFile(path_);
+    }
+
+private:
+    void restore()
+    {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    std::string path_;
+    int saved_ = -1;
+};
+
+// Only another instance keeps the user out: without a lock the workbench starts, and says so
+// in one line on stderr.
+TEST_F(MainWindowTest, ALockThatCannotBeMadeLetsTheWorkbenchStart)
 {
     addCompany("1", "A", "");
-    const std::string missing = folder_.Path() + "no-such-folder";
-    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(missing));
+    const std::string tmp = folder_.Path() + "tmp";
+    std::filesystem::create_directory(tmp);
+    writeFile(tmp + "/vorlen-" + std::to_string(::getuid()), "not a folder");
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(tmp));
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(folder_.Path() + "no-such-folder"));
     ExitRecorder exits;
     MessageBoxRecorder boxes;
-    Tfrm_main w;
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_TRUE(boxes.boxes[0].text.startsWith(QStringLiteral("无法确认“Vorlen”是否已运行：")));
-    EXPECT_TRUE(boxes.boxes[0].text.contains(QString::fromStdString(missing)))
-        << boxes.boxes[0].text.toStdString();
-    EXPECT_EQ(boxes.boxes[0].flags, vrn::platform::MB_ICONERROR);
-    EXPECT_EQ(exits.codes, std::vector<int>{0});
-    EXPECT_EQ(w.sg_stock->Cells(1, 0), QString()); // the list was never loaded
+    std::string errors;
+    {
+        StderrRecorder recorder(folder_.File("stderr.txt"));
+        Tfrm_main first;
+        Tfrm_main second; // nothing tells it that the first one runs
+        errors = recorder.Text();
+        EXPECT_EQ(first.sg_stock->Cells(1, 0), QStringLiteral("1"));
+        EXPECT_EQ(second.sg_stock->Cells(1, 0), QStringLiteral("1"));
+        EXPECT_TRUE(second.windowState() & Qt::WindowMaximized);
+    }
+    hadTmp ? qputenv("TMPDIR", savedTmp) : qunsetenv("TMPDIR");
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text.toStdString();
+    EXPECT_TRUE(exits.codes.empty());
+    // One line for each start, naming what was in the way.
+    std::vector<std::string> lines;
+    for (std::size_t from = 0, nl; (nl = errors.find('\n', from)) != std::string::npos; from = nl + 1)
+        if (errors.compare(from, 9, "vrn_main:") == 0)
+            lines.push_back(errors.substr(from, nl - from));
+    ASSERT_EQ(lines.size(), 2u) << errors;
+    EXPECT_NE(lines[0].find("single-instance lock"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("no-such-folder"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("vorlen-"), std::string::npos) << lines[0];
 }
 
 TEST_F(MainWindowTest, BadOptionsEndCreationOrLeaveABoxEmpty)
