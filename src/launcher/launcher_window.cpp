@@ -52,13 +52,22 @@ std::string ReadSmallFile(const std::string& path, std::size_t cap)
     return data.size() > cap ? std::string() : data;
 }
 
+std::string UpdateKey(const std::string& folder)
+{
+    return ReadSmallFile(folder + kUpdateKeyFile, kMaxKeyFileBytes);
+}
+
 } // namespace
+
+bool HasUsableUpdateKey(const std::string& folder)
+{
+    return vrn::platform::IsEd25519PublicKey(UpdateKey(folder));
+}
 
 bool DescriptionIsAuthentic(
     const std::string& content, const std::string& signature, const std::string& folder)
 {
-    const std::string key = ReadSmallFile(folder + kUpdateKeyFile, kMaxKeyFileBytes);
-    return !key.empty() && vrn::platform::VerifyEd25519Signature(content, signature, key);
+    return vrn::platform::VerifyEd25519Signature(content, signature, UpdateKey(folder));
 }
 
 int ParseFileCount(const std::string& text)
@@ -284,7 +293,8 @@ void TForm1::RunUpdateCheck()
             count = ParseFileCount(ini.ReadString("update", "filecount", "0"));
         }
         const std::string current = vrn::platform::Trim(CurrentVersion);
-        if (current != "0.0" && lastVer != "0.0" && current != lastVer) {
+        // Without the key nothing that vrn.ini lists can be trusted, whoever wrote it.
+        if (HasUsableUpdateKey(AppPath) && current != "0.0" && lastVer != "0.0" && current != lastVer) {
             const int answer = vrn::platform::MessageBox(this, QString::fromUtf8(kNewVersionText),
                 QString::fromUtf8(kConfirmCaption),
                 vrn::platform::MB_YESNO | vrn::platform::MB_ICONQUESTION | vrn::platform::MB_DEFBUTTON1);

@@ -51,6 +51,10 @@ inline constexpr std::size_t kDescriptionMaxBytes = 1 << 20;
 inline constexpr std::size_t kSignatureMaxBytes = 4096;
 inline constexpr std::size_t kFileMaxBytes = std::size_t{256} << 20;
 
+// True when the folder holds a public key that can verify descriptions. Without one no
+// update is made, not even from the description already in the folder.
+bool HasUsableUpdateKey(const std::string& folder);
+
 // True when signature is the description's valid signature under the key of the folder.
 bool DescriptionIsAuthentic(
     const std::string& content, const std::string& signature, const std::string& folder);

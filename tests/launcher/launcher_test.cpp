@@ -286,6 +286,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, LauncherDescription,
             }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct KeyCase {
+    const char* name;
+    std::function<std::string()> key; // nullptr: no key file
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LauncherWithoutAUsableKey : public Launcher, public ::testing::WithParamInterface<KeyCase> { };
+
+// The vrn.ini already in the folder is trusted no more than a download: without a key that
+// can verify, nothing is asked and nothing is replaced, and the workbench starts.
+TEST_P(LauncherWithoutAUsableKey, AsksNothingAndReplacesNothing)
+{
+    std::filesystem::remove(folder.File(kUpdateKeyFile));
+    if (GetParam().key)
+        WriteAll(folder.File(kUpdateKeyFile), GetParam().key());
+    WriteAll(folder.File("a.txt"), "old");
+    server.Route("/files/a.txt", Response{.body = "new"});
+    WriteSettings("[update]\r\nupdateurl=" + server.Url("/files/") + "\r\nlastver=2.0\r\nfilecount=1\r\n"
+        + "file1=a.txt\r\nfile1sha256=" + vrn::platform::Sha256Hex("new") + "\r\n");
+    boxes.answer = IDYES;
+    Create();
+    WaitForDescription();
+    RunToStart();
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(FileRequests().empty());
+    EXPECT_EQ(ReadAll(folder.File("a.txt")), "old");
+    ExpectWorkbenchStarted();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LauncherWithoutAUsableKey,
+    ::testing::Values(KeyCase{"Missing", nullptr}, KeyCase{"Empty", [] { return std::string(); }},
+        KeyCase{"NoKey",
+            [] { return std::string("-----BEGIN PUBLIC KEY-----\nnone\n-----END PUBLIC KEY-----\n"); }},
+        KeyCase{"NoSigningKey", [] { return vrn::test::X25519PublicPem(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Launcher, ASlowDescriptionDelaysTheCheckWhichThenReadsTheNewDescription)
 {
     WriteSettings("[update]\r\nlastver=1.0\r\n"); // the old file would ask nothing
@@ -519,6 +559,7 @@ TEST_F(Launcher, AReleaseSignedWithTheSigningScriptIsInstalledExceptAFileChanged
     WriteAll(releaseFolder + "vrn_main", "new main");
     WriteAll(releaseFolder + "sub/data.txt", "new data");
     WriteAll(releaseFolder + "extra.txt", "as signed");
+    WriteAll(releaseFolder + kUpdateKeyFile, key.PublicPem());
     WriteAll(releaseFolder + "vrn.rar",
         vrn::platform::Utf8ToGbk(Interface() + "[ad]\r\n1=新版本已发布\r\n[update]\r\nupdateurl="
             + server.Url("/files/") + "\r\nlastver=2.0\r\nfilecount=3\r\nfile1=vrn_main\r\n"

@@ -151,19 +151,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, SignUpdateRefuses,
             "[update]\r\nfilecount=2\r\nfile1=vrn_main\r\nfile2=gone.txt\r\n", "file2 'gone.txt'"},
         RefusedCase{"LoneCarriageReturns", "[update]\rfilecount=1\rfile1=vrn_main\r", "lone CR"},
         RefusedCase{"TextThatIsNoGbk", "[update]\r\nfilecount=0\r\n1=\x80\xff\r\n", "is not GBK text"},
+        // Two Chinese characters in UTF-8 are six bytes that also pair up as three GBK ones.
+        RefusedCase{"Utf8TextThatAlsoReadsAsGbk", "[update]\r\nfilecount=0\r\n[ad]\r\n1=中文\r\n",
+            "it is UTF-8 with characters beyond ASCII"},
+        RefusedCase{"Utf8TextWithABom", "\xEF\xBB\xBF[update]\r\nfilecount=0\r\n", "it is UTF-8"},
         RefusedCase{"AnEmptyFile", "", "is empty"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SignUpdate, RefusesAKeyThatIsNotTheOneOfTheFolder)
+// The folder's key is the one the launchers that install the release will check against.
+TEST_F(SignUpdate, RefusesAFolderThatDoesNotCarryTheKey)
 {
     const std::string text = "[update]\r\nfilecount=1\r\nfile1=vrn_main\r\n";
     WriteAll(Description(), text);
     const vrn::test::TestKey other;
-    std::string errors;
-    EXPECT_NE(RunSignUpdate(other, Description(), Folder(), &errors), 0);
-    EXPECT_NE(errors.find("is not the public half"), std::string::npos) << errors;
-    EXPECT_EQ(ReadAll(Description()), text);
-    EXPECT_FALSE(std::filesystem::exists(Description() + ".sig"));
+    const struct {
+        const char* name;
+        const vrn::test::TestKey& signer;
+        bool keyFile;
+        const char* error;
+    } cases[] = {
+        {"another key", other, true, "is not the public half"},
+        {"no key file", key, false, "has no vrn_update.pub"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(File(kUpdateKeyFile));
+        if (c.keyFile)
+            WriteAll(File(kUpdateKeyFile), key.PublicPem());
+        std::string errors;
+        EXPECT_NE(RunSignUpdate(c.signer, Description(), Folder(), &errors), 0);
+        EXPECT_NE(errors.find(c.error), std::string::npos) << errors;
+        EXPECT_EQ(ReadAll(Description()), text);
+        EXPECT_FALSE(std::filesystem::exists(Description() + ".sig"));
+    }
 }
 
 TEST_F(SignUpdate, AChangedByteAfterSigningFailsTheLaunchersCheck)

@@ -22,18 +22,34 @@ struct MdCtxFree {
 
 constexpr std::size_t kEd25519SignatureSize = 64;
 
-} // namespace
-
-bool VerifyEd25519Signature(std::string_view data, std::string_view signature, std::string_view publicKeyPem)
+// The Ed25519 public key of the PEM text; none for anything else.
+std::unique_ptr<EVP_PKEY, KeyFree> ReadEd25519PublicKey(std::string_view publicKeyPem)
 {
-    if (signature.size() != kEd25519SignatureSize || publicKeyPem.empty())
-        return false;
+    if (publicKeyPem.empty())
+        return nullptr;
     std::unique_ptr<BIO, BioFree> bio(
         BIO_new_mem_buf(publicKeyPem.data(), static_cast<int>(publicKeyPem.size())));
     if (!bio)
-        return false;
+        return nullptr;
     std::unique_ptr<EVP_PKEY, KeyFree> key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
     if (!key || EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519)
+        return nullptr;
+    return key;
+}
+
+} // namespace
+
+bool IsEd25519PublicKey(std::string_view publicKeyPem)
+{
+    return ReadEd25519PublicKey(publicKeyPem) != nullptr;
+}
+
+bool VerifyEd25519Signature(std::string_view data, std::string_view signature, std::string_view publicKeyPem)
+{
+    if (signature.size() != kEd25519SignatureSize)
+        return false;
+    const auto key = ReadEd25519PublicKey(publicKeyPem);
+    if (!key)
         return false;
     std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
     if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)

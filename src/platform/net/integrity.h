@@ -11,6 +11,9 @@ namespace vrn::platform {
 // cannot be read or is not an Ed25519 key verifies nothing.
 bool VerifyEd25519Signature(std::string_view data, std::string_view signature, std::string_view publicKeyPem);
 
+// True when the PEM text holds an Ed25519 public key, the only kind that verifies anything.
+bool IsEd25519PublicKey(std::string_view publicKeyPem);
+
 // SHA-256 of data as 64 lower-case hexadecimal digits.
 std::string Sha256Hex(std::string_view data);
 
