@@ -337,8 +337,8 @@ void TForm1::DownloadFiles(const std::string& updateUrl, int count)
             continue;
         const std::string address = FileAddress(updateUrl, target->substr(AppPath.size()));
         const qint64 left = limits_.filesDeadlineMs - elapsed.elapsed();
-        if (left <= 0)
-            break; // past the deadline: the workbench starts with what has arrived
+        if (left < kMinFileTimeMs)
+            break; // at the deadline: the workbench starts with what has arrived
 
         ShowWaitMessage({}, 1);
         ShowWaitMessage(

@@ -38,6 +38,9 @@ inline constexpr int kMaxFileCount = 1000;
 // Time limits, so that a stalled or hostile server cannot keep the launcher from starting
 // the workbench: a transfer slower than the low speed for its time fails, and the file
 // downloads together end by their deadline (files not begun by then are skipped).
+// A transfer's own time-out may end it a little before the deadline it was given, so a file
+// is begun only while at least kMinFileTimeMs of the deadline are left.
+inline constexpr int kMinFileTimeMs = 1000;
 struct TransferLimits {
     int connectTimeoutMs = 10000;
     int lowSpeedBytesPerSecond = 1024;

@@ -505,16 +505,29 @@ TEST_F(Launcher, AStalledFileIsSkippedByTheLowSpeedLimit)
     ExpectWorkbenchStarted();
 }
 
-// The deadline bounds all file downloads together: what is not begun by then is skipped.
+// The deadline bounds all file downloads together: what is not begun by then is skipped,
+// and so is what would have less than a second of it left.
 TEST_F(Launcher, TheFilesDeadlineEndsTheDownloadsAndTheWorkbenchStarts)
 {
     limits.lowSpeedSeconds = 0;
-    limits.filesDeadlineMs = 1000;
+    limits.filesDeadlineMs = 3000;
     PublishFiles({{"first.txt", "first"}, {"stalled.txt", std::nullopt}, {"late.txt", "late"}});
     EXPECT_LT(TimedCheck(), 10.0);
     EXPECT_EQ(FileRequests(), (std::vector<std::string>{"/files/first.txt", "/files/stalled.txt"}));
     EXPECT_EQ(ReadAll(folder.File("first.txt")), "first");
     EXPECT_FALSE(std::filesystem::exists(folder.File("late.txt")));
+    ASSERT_TRUE(WaitUntil([&] { return !starts.empty(); }));
+    ExpectWorkbenchStarted();
+}
+
+// A file would have less than a second of a shorter deadline: none is begun.
+TEST_F(Launcher, NoFileIsBegunWithLessThanASecondOfTheDeadlineLeft)
+{
+    limits.filesDeadlineMs = kMinFileTimeMs - 100;
+    PublishFiles({{"first.txt", "first"}});
+    EXPECT_LT(TimedCheck(), 10.0);
+    EXPECT_TRUE(FileRequests().empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.File("first.txt")));
     ASSERT_TRUE(WaitUntil([&] { return !starts.empty(); }));
     ExpectWorkbenchStarted();
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/chart.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/string_grid.h"
+#include "support/eventually.h"
 #include "support/program_folder.h"
 #include "support/raised_text.h"
 
@@ -72,8 +73,7 @@ protected:
     Tfrm_model& openShown(const char* code = "000001", const char* skin = "1")
     {
         open(code, skin);
-        window_->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        EXPECT_TRUE(vrn::test::ShowSettled(*window_));
         window_->Chart1->Refresh();
         return *window_;
     }
@@ -240,9 +240,13 @@ TEST_F(ModelWindowTest, PanesKeepTheirSizesAndTheChartHasNoEmptyLegendBand)
 {
     Tfrm_model& w = openShown();
     w.resize(1200, 800);
-    QCoreApplication::processEvents();
     w.Chart1->Refresh();
-    QCoreApplication::processEvents();
+    // The panes take their places once the new size has come back from the window system.
+    vrn::test::Eventually([&] {
+        return w.size() == QSize(1200, 800)
+            && w.Chart1->height() + 3 + w.Panel_data->height() + w.sg_data->height() == w.Splitter2->height()
+            && w.Chart1->QtChart()->plotArea().right() > w.Chart1->width() - 40;
+    });
     EXPECT_EQ(w.Panel_top->height(), 41);
     EXPECT_EQ(w.Panel_bottom->height(), 47);
     EXPECT_EQ(w.sg_model->width(), 220);

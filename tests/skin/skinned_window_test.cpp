@@ -1,4 +1,5 @@
 #include "skin/skinned_window.h"
+#include "support/eventually.h"
 #include "support/x11_input.h"
 
 #include "platform/gfx/png_image.h"
@@ -27,6 +28,7 @@ using vrn::platform::TColor;
 using vrn::platform::TPNGObject;
 using vrn::test::Hover;
 using vrn::test::MaxDifference;
+using vrn::test::MaximisedPlace;
 using vrn::test::PixelColor;
 
 namespace {
@@ -36,13 +38,18 @@ class SkinnedWindowTest : public vrn::test::SkinFolderTest {
 protected:
     std::unique_ptr<TformObject> Window(int w = 538, int h = 384) { return ShownForm<TformObject>(w, h); }
 
-    // From the screen's origin to the available area's right and bottom edges. The window system
-    // reports a new geometry through the event loop.
+    // The window system reports a new geometry through the event loop, on a real display
+    // some time later.
     static void ExpectMaximisedGeometry(const TformObject& w)
     {
-        QCoreApplication::processEvents();
-        const QRect a = (w.screen() ? w.screen() : QGuiApplication::primaryScreen())->availableGeometry();
-        EXPECT_EQ(w.geometry(), QRect(0, 0, a.x() + a.width(), a.y() + a.height()));
+        vrn::test::Eventually([&] { return w.geometry() == MaximisedPlace(w); });
+        EXPECT_EQ(w.geometry(), MaximisedPlace(w));
+    }
+    // A restored window may first see the geometry of its maximised state come back.
+    static void ExpectGeometry(const TformObject& w, const QRect& expected)
+    {
+        vrn::test::Eventually([&] { return w.geometry() == expected; });
+        EXPECT_EQ(w.geometry(), expected);
     }
 };
 
@@ -97,7 +104,7 @@ TEST_F(SkinnedWindowTest, HitTestRestoredAndMaximised)
     for (bool maximised : {false, true}) {
         if (maximised) {
             w->SysCommand(SC_MAXIMIZE);
-            QCoreApplication::processEvents();
+            ExpectMaximisedGeometry(*w);
         }
         ASSERT_EQ(w->isMaximized(), maximised);
         const int W = w->width(), H = w->height();
@@ -238,8 +245,7 @@ TEST_F(SkinnedWindowTest, MaximiseButtonMaximisesAndRestores)
 
     QTest::mouseClick(w.get(), Qt::LeftButton, {}, QPoint(w->width() - 50, 10));
     EXPECT_FALSE(w->isMaximized());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(w->geometry(), normal);
+    ExpectGeometry(*w, normal);
 }
 
 TEST_F(SkinnedWindowTest, DoubleClickOnCaptionMaximisesAndRestores)
@@ -265,8 +271,7 @@ TEST_F(SkinnedWindowTest, DoubleClickOnCaptionMaximisesAndRestores)
     QTest::mouseDClick(w.get(), Qt::LeftButton, {}, QPoint(150, 30));
     QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(150, 30));
     EXPECT_FALSE(w->isMaximized());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(w->geometry(), normal);
+    ExpectGeometry(*w, normal);
 }
 
 TEST_F(SkinnedWindowTest, CaptionDragMovesAndGripResizesDownToTheMinimum)
@@ -315,8 +320,8 @@ TEST_F(SkinnedWindowTest, MaximisedWindowShowsTheRestorePictures)
     EXPECT_LE(MaxDifference(button(), ExpectedButton(QStringLiteral("Max_Normal"), fill, 0)), 1);
 
     w->SysCommand(SC_MAXIMIZE);
-    QCoreApplication::processEvents();
     ASSERT_TRUE(w->isMaximized());
+    ExpectMaximisedGeometry(*w);
     ASSERT_GT(w->width(), 538);
     const QImage normal = button();
     EXPECT_LE(MaxDifference(normal, ExpectedButton(QStringLiteral("Restore_Normal"), fill, 0)), 1);
@@ -460,9 +465,8 @@ TEST_F(SkinnedWindowTest, MaximisedBeforeTheFirstShowFillsTheWorkAreaOnceShown)
         EXPECT_EQ(w.windowHandle()->geometry(), w.geometry());
 
         w.SysCommand(SC_RESTORE);
-        QCoreApplication::processEvents();
         EXPECT_FALSE(w.isMaximized());
-        EXPECT_EQ(w.geometry(), normal);
+        ExpectGeometry(w, normal);
     }
 }
 
@@ -476,12 +480,6 @@ protected:
         if (!vrn::test::OnX11())
             GTEST_SKIP() << "needs a real X display (xcb)";
         SkinnedWindowTest::SetUp();
-    }
-
-    static QRect WorkArea(const TformObject& w)
-    {
-        const QRect a = (w.screen() ? w.screen() : QGuiApplication::primaryScreen())->availableGeometry();
-        return QRect(0, 0, a.x() + a.width(), a.y() + a.height());
     }
 
     // Runs `check` once on the bare display and once under openbox.
@@ -508,12 +506,12 @@ TEST_F(SkinnedWindowOnX11Test, AfterTheMaximisedStartRestoreGivesTheNormalPlace)
         w.SysCommand(SC_MAXIMIZE);
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w.geometry() == WorkArea(w); }, 3000))
+        EXPECT_TRUE(vrn::test::Eventually([&] { return w.geometry() == MaximisedPlace(w); }))
             << ::testing::PrintToString(w.geometry());
         QTest::qWait(200); // whatever the window system still sends about the maximised start
 
         w.SysCommand(SC_RESTORE);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w.geometry().size() == normal.size(); }, 3000))
+        EXPECT_TRUE(vrn::test::Eventually([&] { return w.geometry().size() == normal.size(); }))
             << ::testing::PrintToString(w.geometry());
         EXPECT_FALSE(w.isMaximized());
         EXPECT_EQ(w.geometry().size(), normal.size());
@@ -529,14 +527,16 @@ TEST_F(SkinnedWindowOnX11Test, ADoubleClickOnTheCaptionMaximisesAndRestores)
         w.show();
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-        QTest::qWait(200);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w, vrn::test::kWindowSystemTimeoutMs));
+        QTest::qWait(200); // whatever the window manager still sends about the placing
         const QSize normal = w.size();
         ASSERT_TRUE(vrn::test::XDoubleClick(w.mapToGlobal(QPoint(150, 30))));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w.isMaximized() && w.geometry() == WorkArea(w); }, 3000))
-            << ::testing::PrintToString(w.geometry());
-        QTest::qWait(200);
+        EXPECT_TRUE(vrn::test::Eventually([&] {
+            return w.isMaximized() && w.geometry() == MaximisedPlace(w);
+        })) << ::testing::PrintToString(w.geometry());
+        QTest::qWait(200); // two double-clicks must not make one quadruple click
         ASSERT_TRUE(vrn::test::XDoubleClick(w.mapToGlobal(QPoint(150, 30))));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isMaximized() && w.size() == normal; }, 3000))
+        EXPECT_TRUE(vrn::test::Eventually([&] { return !w.isMaximized() && w.size() == normal; }))
             << ::testing::PrintToString(w.geometry());
     });
 }
@@ -560,7 +560,7 @@ TEST_F(SkinnedWindowTest, AWindowSizedBeforeItsFirstShowIsCentredAtThatSize)
             ExpectMaximisedGeometry(w);
             w.SysCommand(SC_RESTORE);
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w.geometry() == centred; }, 2000))
+        EXPECT_TRUE(vrn::test::Eventually([&] { return w.geometry() == centred; }))
             << ::testing::PrintToString(w.geometry());
     }
 }

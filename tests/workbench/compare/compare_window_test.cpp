@@ -13,6 +13,7 @@
 
 #include "platform/sys/program_folder.h"
 #include "platform/ui/chart.h"
+#include "support/eventually.h"
 #include "support/program_folder.h"
 #include "support/raised_text.h"
 #include "workbench/compare/compare_window.h"
@@ -127,8 +128,7 @@ protected:
     Tfrm_compare& open(const std::string& skin = "1")
     {
         window_ = CreateCompareWindow(folder_.Path(), skin);
-        window_->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        EXPECT_TRUE(vrn::test::ShowSettled(*window_));
         return *window_;
     }
 

@@ -18,6 +18,7 @@
 #include "platform/sys/system.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
+#include "support/eventually.h"
 #include "support/program_folder.h"
 #include "workbench/entry/entry_window.h"
 #include "workbench/main_window/main_window.h"
@@ -121,9 +122,7 @@ protected:
     Tfrm_newreport& openShown(StatementKind kind)
     {
         open(kind);
-        window_->show();
-        window_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        EXPECT_TRUE(vrn::test::ShowActive(*window_));
         return *window_;
     }
     void fill(const std::string& code, const std::string& name, const std::string& date)
@@ -279,7 +278,8 @@ TEST_F(EntryWindowTest, WidthSpringsBackTo800)
     Tfrm_newreport& w = openShown(StatementKind::BalanceSheet);
     for (int width : {600, 1000}) {
         w.resize(width, 520);
-        QCoreApplication::processEvents();
+        // The refused width may come back from the window system before the kept one.
+        vrn::test::Eventually([&] { return w.size() == QSize(800, 520); });
         EXPECT_EQ(w.width(), 800);
         EXPECT_EQ(w.height(), 520);
     }

@@ -14,6 +14,7 @@
 #include "platform/sys/system.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
+#include "support/eventually.h"
 #include "support/main_window_fixture.h"
 #include "support/program_folder.h"
 #include "workbench/main_window/main_window.h"
@@ -107,7 +108,7 @@ protected:
         std::ofstream(folder_.File("vrn_custom.ini"))
             << "[option]\r\noption_group=" << groupIndex << "\r\noption_data_type=0\r\noption_data_dw=0\r\n";
         auto w = std::make_unique<Tfrm_main>();
-        w->show();
+        EXPECT_TRUE(vrn::test::ShowSettled(*w));
         if (select)
             selectCompany(*w, kCode);
         w->StockRenameDialog = [this](const QString& name) {

@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -800,7 +802,8 @@ TEST_P(SaveFaultTest, NothingStoredIsLostAndTheSaveCanBeRepeated)
         {Fault::ReadOnlyFile, "readonly"},
         {Fault::ReadOnlyConnection, "readonly"},
         {Fault::Locked, "database is locked"},
-        {Fault::FileGone, "No such file or directory"},
+        // The system's own words, in the language of the locale the program runs under.
+        {Fault::FileGone, std::strerror(ENOENT)},
     };
     EXPECT_NE(error.find(expected.at(fault)), std::string::npos) << error;
 

@@ -21,6 +21,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/grid_cell.h"
+#include "support/eventually.h"
 #include "support/main_window_fixture.h"
 #include "support/program_folder.h"
 #include "support/raised_text.h"
@@ -438,13 +439,13 @@ TEST_F(MainWindowTest, ClickingTheCurrentCompanyWithTheMouseReloadsIt)
         StatementKind::Income, "1", "A", "20221231", "年报", "", {{"营业收入", std::int64_t{5}}});
     Tfrm_main w;
     w.resize(1000, 700);
-    w.show();
+    ASSERT_TRUE(vrn::test::ShowSettled(w));
     w.sg_income->SetCells(1, 2, QStringLiteral("+"));
     // A statement stored from outside shows once the same company is clicked again.
     folder_.InsertRow(
         StatementKind::Income, "1", "A", "20231231", "年报", "", {{"营业收入", std::int64_t{8}}});
     ASSERT_EQ(w.sg_income->ColCount(), 3);
-    QApplication::processEvents();
+    vrn::test::Eventually([&] { return !w.sg_stock->CellRect(0, 0).isEmpty(); });
     const QRect row0 = w.sg_stock->CellRect(0, 0);
     ASSERT_FALSE(row0.isEmpty());
     QTest::mouseClick(w.sg_stock->viewport(), Qt::LeftButton, {}, row0.center());
@@ -588,8 +589,7 @@ TEST_F(MainWindowTest, SkinColoursReachThePanelsThePagesAndTheCompanyList)
     addTwoDifferentCompanies(folder_);
     writeFile(folder_.File("vrn_custom.ini"), "[option]\r\nskin=3\r\n");
     Tfrm_main w;
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(vrn::test::ShowSettled(w));
     const QColor panel(0xF0, 0xF4, 0xE0);
     EXPECT_EQ(pixel(w.Panel1, {2, w.Panel1->height() / 2}).name(), panel.name());
     EXPECT_EQ(pixel(w.Panel_bottom, {w.Panel_bottom->width() / 2, 2}).name(), panel.name());
@@ -621,8 +621,7 @@ TEST_F(MainWindowTest, StatementGridsGiveTheirLabelsRoom)
 {
     addTwoDifferentCompanies(folder_);
     Tfrm_main w;
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(vrn::test::ShowSettled(w));
     const struct {
         vrn::platform::TStringGrid* grid;
         int labelWidth;
@@ -634,7 +633,7 @@ TEST_F(MainWindowTest, StatementGridsGiveTheirLabelsRoom)
         const auto& g = grids[page];
         SCOPED_TRACE(g.grid->objectName().toStdString());
         w.RzPageControl1->setCurrentIndex(page);
-        QApplication::processEvents();
+        vrn::test::Eventually([&] { return g.grid->CellRect(0, 1).width() == g.labelWidth; });
         EXPECT_EQ(g.grid->CellRect(0, 1).width(), g.labelWidth);
         for (int row : {0, 1, 2})
             EXPECT_EQ(g.grid->CellRect(0, row).height(), 20) << row;
@@ -660,8 +659,7 @@ TEST_F(MainWindowTest, TheProductLabelHasRaisedText)
 {
     addTwoDifferentCompanies(folder_);
     Tfrm_main w;
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(vrn::test::ShowSettled(w));
     EXPECT_EQ(w.RzLabel1->pos(), QPoint(3, 4));
     EXPECT_EQ(w.RzLabel1->text(), QStringLiteral("Vorlen"));
     EXPECT_TRUE(vrn::test::ShowsRaisedText(
@@ -678,8 +676,7 @@ TEST_F(MainWindowTest, TheChartSplitterDrawsALineWhileDraggingAndResizesOnReleas
 {
     addCompany("1", "A", "");
     Tfrm_main w;
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(vrn::test::ShowSettled(w));
     QSplitterHandle* handle = w.Splitter1->handle(1);
     const int before = w.P_client_client_top->height();
     const QPoint start = handle->rect().center();

@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "platform/sys/system.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
+#include "support/eventually.h"
 #include "support/main_window_fixture.h"
 #include "support/pixels.h"
 #include "support/program_folder.h"
@@ -128,8 +130,7 @@ protected:
     {
         if (!w_) {
             w_ = std::make_unique<Tfrm_main>();
-            w_->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+            EXPECT_TRUE(vrn::test::ShowSettled(*w_));
             EXPECT_EQ(terminated_, 0);
         }
         return *w_;
@@ -439,7 +440,11 @@ TEST_F(ToolbarTest, ButtonsStandSideBySideAndShowWholePictures)
     Tfrm_main& w = window();
     // No button may be drawn hot.
     QCursor::setPos(w.screen()->geometry().bottomRight());
-    QApplication::processEvents();
+    vrn::test::Eventually([&] {
+        const auto buttons = w.ToolBar1->findChildren<QToolButton*>();
+        return std::none_of(
+            buttons.begin(), buttons.end(), [](const QToolButton* b) { return b->underMouse(); });
+    });
     EXPECT_EQ(w.ToolBar1->mapTo(w.ClientArea(), QPoint()), QPoint(0, 0));
     EXPECT_EQ(w.ToolBar1->height(), 56);
     // The bar is transparent: the window's panel colour shows through it.
