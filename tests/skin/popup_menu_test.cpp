@@ -463,6 +463,15 @@ protected:
         QApplication::sendEvent(w, &e);
     }
 
+    // The cursor over `global` before the menu opens: the move that putting it there makes
+    // (no button held) must not reach the gesture.
+    static void PointAt(const QPoint& global)
+    {
+        QCursor::setPos(global);
+        (void)QTest::qWaitFor([&] { return QCursor::pos() == global; }, 1000);
+        QTest::qWait(20);
+    }
+
     GesturePad* pad_ = nullptr;
 };
 
@@ -476,9 +485,9 @@ TEST_F(MenuGestureTest, ThePressThatClosesTheMenuBeginsAGestureOnWhatWasPressed)
     const QPoint from = OnPad(0.5, 0.5);
     const QPoint to = OnPad(0.8, 0.7);
     QPointer<QWidget> hidden;
+    PointAt(from);
     const int result = Run(*menu, [&](QWidget* popup) {
         hidden = popup;
-        QCursor::setPos(from);
         SendButtons(popup, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     });
     EXPECT_EQ(result, -1);
@@ -527,9 +536,9 @@ TEST_F(MenuGestureTest, AGestureEndsWithoutARelease)
         auto menu = Menu({QStringLiteral("甲")});
         const QPoint from = OnPad(0.5, 0.5);
         QPointer<QWidget> hidden;
+        PointAt(from);
         Run(*menu, [&](QWidget* popup) {
             hidden = popup;
-            QCursor::setPos(from);
             SendButtons(popup, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
         });
         ASSERT_FALSE(hidden.isNull());
