@@ -1,6 +1,7 @@
 #include "skin/dialog_controls.h"
 
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRect>
@@ -18,6 +19,26 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text)
     l->setAutoFillBackground(false);
     return l;
 }
+
+// A focused picture button answers Enter and Return as it answers Space, since the dialogs
+// that hold it handle no keys of their own (no default button takes Enter).
+class PictureButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!e->isAutoRepeat())
+                click();
+            e->accept();
+            return;
+        }
+        QPushButton::keyPressEvent(e);
+    }
+};
 
 } // namespace
 
@@ -50,7 +71,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int x, int y)
 {
-    auto* b = new QPushButton(Utf8(text), parent);
+    auto* b = new PictureButton(Utf8(text), parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(x, y, 78, 28);
     b->setAutoDefault(false);

@@ -55,7 +55,7 @@ public:
         setWindowTitle(QStringLiteral("FrmMenu"));
     }
 
-    // The menu has ended; the hidden window may outlive it for a while (ReleaseHandOn).
+    // The menu has ended; the hidden window may outlive it for a while (GestureHandOn).
     void Detach() { menu_ = nullptr; }
 
 protected:
@@ -120,41 +120,57 @@ void HandOn(QWindow* window, const QMouseEvent& e)
         Qt::QueuedConnection);
 }
 
-// The release of a click that closed the menu from outside may still come to the menu's
-// window, which held the mouse when the click began; a quick click's release always does.
-// This keeps the hidden window until the release comes and hands it on to the window that
-// got the press, so that its control does not stay pressed and holding the mouse.
-class ReleaseHandOn : public QObject {
+// The press that closed the menu from outside began a gesture that belongs to the window it
+// was handed to: a caption drag, a column sizing or a drag selection. Its moves and its
+// release may still come to the menu's window, which held the mouse when the press came (a
+// quick click's release always does). This keeps the hidden window until the gesture ends
+// and hands each of them on to the window that got the press, so that its control follows
+// the mouse and does not stay pressed and holding it. The gesture ends with the release, or
+// without one when the buttons are found up (let go over another program) or the program
+// loses the activation or the window.
+class GestureHandOn : public QObject {
 public:
-    ReleaseHandOn(QWidget* menuWindow, QWindow* target)
+    GestureHandOn(QWidget* menuWindow, QWindow* target)
         : QObject(target)
         , menuWindow_(menuWindow)
         , target_(target)
     {
         qApp->installEventFilter(this);
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive)
+                End();
+        });
     }
-    ~ReleaseHandOn() override { delete menuWindow_.data(); }
+    ~GestureHandOn() override { delete menuWindow_.data(); }
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
+        if (done_)
+            return false;
+        if (receiver == target_ && (event->type() == QEvent::Hide || event->type() == QEvent::Close)) {
+            End();
+            return false;
+        }
         const bool toMenu
             = menuWindow_ && (receiver == menuWindow_ || receiver == menuWindow_->windowHandle());
         switch (event->type()) {
         case QEvent::MouseButtonRelease:
-            if (done_)
-                return false;
-            done_ = true;
-            qApp->removeEventFilter(this);
-            deleteLater();
+            End();
             if (!toMenu)
                 return false; // the release went where the press went
-            if (target_)
-                HandOn(target_, *static_cast<QMouseEvent*>(event));
+            HandOnToTarget(*static_cast<QMouseEvent*>(event));
             return true;
+        case QEvent::MouseMove:
+            if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) {
+                End(); // let go where this program did not see it
+                return toMenu;
+            }
+            if (toMenu)
+                HandOnToTarget(*static_cast<QMouseEvent*>(event));
+            return toMenu;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
             return toMenu;
         default:
             return false;
@@ -162,6 +178,20 @@ protected:
     }
 
 private:
+    void HandOnToTarget(const QMouseEvent& e)
+    {
+        if (target_)
+            HandOn(target_, e);
+    }
+    void End()
+    {
+        if (done_)
+            return;
+        done_ = true;
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+
     QPointer<QWidget> menuWindow_;
     QPointer<QWindow> target_;
     bool done_ = false;
@@ -385,10 +415,10 @@ void TMenuObject::PassOnPress(const QMouseEvent& press)
     if (!window)
         return;
     HandOn(window, press);
-    // The menu's window waits for the click's release, if that comes to it.
+    // The menu's window hands on the rest of the gesture that the press began.
     if (MenuWnd_) {
         static_cast<MenuWindow*>(MenuWnd_.data())->Detach();
-        new ReleaseHandOn(MenuWnd_, window);
+        new GestureHandOn(MenuWnd_, window);
         MenuWnd_ = nullptr;
     }
 }

@@ -6,11 +6,13 @@
 #include <QCursor>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -400,6 +402,206 @@ TEST_F(MenuOnX11Test, AQuickClickOnTheOwnersCaptionButtonActsAndLeavesNoGrab)
     EXPECT_EQ(commands[0][0].toInt(), SC_MAXIMIZE);
     EXPECT_FALSE(form.ButtonState().MaxPressed);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+// A pad beside the menu that records the mouse gesture it gets, as a control that drags
+// (a caption, a column border, a selection) follows it.
+class GesturePad : public QWidget {
+public:
+    using QWidget::QWidget;
+    struct Seen {
+        QEvent::Type type;
+        QPoint pos;
+        Qt::MouseButtons buttons;
+    };
+    std::vector<Seen> seen;
+    int Count(QEvent::Type type) const
+    {
+        return static_cast<int>(
+            std::count_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.type == type; }));
+    }
+    // The moves made with the button held, in order.
+    std::vector<QPoint> Drags() const
+    {
+        std::vector<QPoint> out;
+        for (const Seen& s : seen)
+            if (s.type == QEvent::MouseMove && (s.buttons & Qt::LeftButton))
+                out.push_back(s.pos);
+        return out;
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { Record(e); }
+    void mouseMoveEvent(QMouseEvent* e) override { Record(e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { Record(e); }
+
+private:
+    void Record(QMouseEvent* e) { seen.push_back({e->type(), e->position().toPoint(), e->buttons()}); }
+};
+
+class MenuGestureTest : public MenuTest {
+protected:
+    void SetUp() override
+    {
+        MenuTest::SetUp();
+        pad_ = new GesturePad(owner_.get());
+        static_cast<QVBoxLayout*>(owner_->layout())->addWidget(pad_, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pad_->height() > 100; }, 5000));
+    }
+    // A point of the pad, in fractions of its size, that the menu does not cover.
+    QPoint OnPad(double x, double y) const
+    {
+        const QPoint local(static_cast<int>(pad_->width() * x), static_cast<int>(pad_->height() * y));
+        const QPoint global = pad_->mapToGlobal(local);
+        EXPECT_FALSE(QRect(150, 120, kWidth, 2 * kItemHeight).contains(global));
+        return global;
+    }
+    static void SendButtons(
+        QWidget* w, QEvent::Type type, const QPoint& global, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent e(type, w->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+
+    // The cursor over `global` before the menu opens: the move that putting it there makes
+    // (no button held) must not reach the gesture.
+    static void PointAt(const QPoint& global)
+    {
+        QCursor::setPos(global);
+        (void)QTest::qWaitFor([&] { return QCursor::pos() == global; }, 1000);
+        QTest::qWait(20);
+    }
+
+    GesturePad* pad_ = nullptr;
+};
+
+// The press that closes the menu, as the menu's grab gets it, then the rest of the gesture
+// as it still comes to the hidden menu window: the pad gets all of it, at its own points.
+TEST_F(MenuGestureTest, ThePressThatClosesTheMenuBeginsAGestureOnWhatWasPressed)
+{
+    if (vrn::test::OnX11())
+        GTEST_SKIP() << "the real pointer's own moves, with no button held, would end the gesture";
+    auto menu = Menu({QStringLiteral("甲"), QStringLiteral("乙")});
+    const QPoint from = OnPad(0.5, 0.5);
+    const QPoint to = OnPad(0.8, 0.7);
+    QPointer<QWidget> hidden;
+    PointAt(from);
+    const int result = Run(*menu, [&](QWidget* popup) {
+        hidden = popup;
+        SendButtons(popup, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(result, -1);
+    ASSERT_FALSE(hidden.isNull());
+    SendButtons(hidden, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    SendButtons(hidden, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    SendButtons(hidden, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pad_->Count(QEvent::MouseButtonRelease) == 1; }, 3000));
+    ASSERT_FALSE(pad_->seen.empty());
+    EXPECT_EQ(pad_->seen.front().type, QEvent::MouseButtonPress);
+    EXPECT_EQ(pad_->seen.front().pos, pad_->mapFromGlobal(from));
+    EXPECT_EQ(
+        pad_->Drags(), (std::vector<QPoint>{pad_->mapFromGlobal((from + to) / 2), pad_->mapFromGlobal(to)}));
+    EXPECT_EQ(pad_->seen.back().pos, pad_->mapFromGlobal(to));
+    EXPECT_EQ(pad_->Count(QEvent::MouseButtonPress), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hidden.isNull(); }, 3000)); // it goes with the gesture
+}
+
+// A gesture whose release never comes to the program ends all the same, and then nothing
+// more is handed on: the hidden menu window goes.
+TEST_F(MenuGestureTest, AGestureEndsWithoutARelease)
+{
+    if (vrn::test::OnX11())
+        GTEST_SKIP() << "the real pointer's own moves, with no button held, would end the gesture";
+    const struct {
+        const char* what;
+        std::function<void(QWidget* owner, QWidget* hidden, const QPoint& at)> end;
+    } cases[] = {
+        {"let go over another program: the buttons are up at the next move",
+            [](QWidget*, QWidget* hidden, const QPoint& at) {
+                SendButtons(hidden, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+            }},
+        {"the program loses the activation",
+            [](QWidget*, QWidget*, const QPoint&) {
+                // As the window system reports it when another program is activated.
+                Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+            }},
+        {"the window pressed goes away", [](QWidget* owner, QWidget*, const QPoint&) { owner->hide(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        owner_->show();
+        owner_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(owner_.get()));
+        pad_->seen.clear();
+        auto menu = Menu({QStringLiteral("甲")});
+        const QPoint from = OnPad(0.5, 0.5);
+        QPointer<QWidget> hidden;
+        PointAt(from);
+        Run(*menu, [&](QWidget* popup) {
+            hidden = popup;
+            SendButtons(popup, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        });
+        ASSERT_FALSE(hidden.isNull());
+        const QPoint at = OnPad(0.6, 0.6);
+        SendButtons(hidden, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pad_->Drags().size() == 1; }, 3000)); // it goes on
+        c.end(owner_.get(), hidden, at);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hidden.isNull(); }, 3000));
+        EXPECT_EQ(pad_->Count(QEvent::MouseButtonPress), 1);
+        EXPECT_EQ(pad_->Count(QEvent::MouseButtonRelease), 0);
+    }
+}
+
+// The same through the X server: a press outside the menu, moves with the button held and
+// the release, made quickly (all of it reaches the menu's grab) or with pauses (the moves
+// after the menu has gone reach the window under the cursor).
+class MenuGestureOnX11Test : public MenuGestureTest {
+protected:
+    void SetUp() override
+    {
+        if (!vrn::test::OnX11())
+            GTEST_SKIP() << "needs the X server's own input routing (xcb)";
+        MenuGestureTest::SetUp();
+    }
+};
+
+TEST_F(MenuGestureOnX11Test, APressThatClosesTheMenuDragsWhatWasPressed)
+{
+    for (int pause : {0, 150}) {
+        SCOPED_TRACE(pause ? "with pauses" : "quick");
+        pad_->seen.clear();
+        auto menu = Menu({QStringLiteral("甲"), QStringLiteral("乙")});
+        const QPoint from = OnPad(0.4, 0.5);
+        const QPoint to = OnPad(0.8, 0.8);
+        const int result = Run(*menu, [&](QWidget* popup) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(popup));
+            EXPECT_TRUE(vrn::test::XMoveTo(popup->mapToGlobal(ItemCentre(0))));
+            QTest::qWait(50);
+            EXPECT_TRUE(vrn::test::XMoveTo(from));
+            EXPECT_TRUE(vrn::test::XInput({QStringLiteral("mousedown"), QStringLiteral("1")}));
+            for (int step = 1; step <= 4; ++step) {
+                if (pause)
+                    QTest::qWait(pause);
+                EXPECT_TRUE(vrn::test::XMoveTo(from + (to - from) * step / 4));
+            }
+            EXPECT_TRUE(vrn::test::XInput({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        });
+        EXPECT_EQ(result, -1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pad_->Count(QEvent::MouseButtonRelease) == 1; }, 5000));
+        EXPECT_EQ(pad_->Count(QEvent::MouseButtonPress), 1);
+        EXPECT_EQ(pad_->seen.front().pos, pad_->mapFromGlobal(from));
+        const std::vector<QPoint> drags = pad_->Drags();
+        ASSERT_FALSE(drags.empty());
+        EXPECT_EQ(drags.back(), pad_->mapFromGlobal(to));
+        EXPECT_EQ(pad_->seen.back().pos, pad_->mapFromGlobal(to));
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        const auto menuWindowLeft = [] {
+            const QWidgetList tops = QApplication::topLevelWidgets();
+            return std::any_of(tops.begin(), tops.end(),
+                [](QWidget* w) { return w->windowTitle() == QStringLiteral("FrmMenu"); });
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !menuWindowLeft(); }, 3000));
+    }
 }
 
 TEST_F(MenuTest, NoWindowNoMenu)

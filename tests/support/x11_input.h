@@ -1,12 +1,14 @@
 // XInput and WindowManager: real X input through xdotool and an Openbox run for the xcb tests.
 #pragma once
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 
 class QProcess;
+class QWindow;
 
 namespace vrn::test {
 
@@ -35,6 +37,10 @@ inline bool XDoubleClick(const QPoint& global)
         && XInput({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
             QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
 }
+
+// A property of `window` on the X server as raw bytes (a name's text), empty when it is not
+// set; nothing without an X server.
+QByteArray XProperty(QWindow* window, const char* name);
 
 // Openbox on the test's display for the lifetime of the object, ended by its process id.
 class WindowManager {

@@ -2,7 +2,10 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 #include <utility>
+
+#include "platform/ui/window_system.h"
 
 namespace vrn::platform {
 
@@ -12,6 +15,18 @@ MessageBoxHook& hook()
     static MessageBoxHook h;
     return h;
 }
+// Takes the program's name, which Qt puts in place of an empty title, off the box's caption
+// once its window exists and before the window system shows it.
+class EmptyCaption : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ShowEmptyCaption(static_cast<QWidget*>(watched)->windowHandle());
+        return false;
+    }
+};
+
 } // namespace
 
 void SetMessageBoxHook(MessageBoxHook h)
@@ -24,9 +39,14 @@ int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsi
     if (const MessageBoxHook& h = hook())
         return h(MessageBoxRequest{owner, text, caption, flags});
 
-    QMessageBox box(owner);
+    // A box is centred on the screen; a hidden owner (the main window before it first shows)
+    // would pull it to where that window is going to be.
+    QMessageBox box(owner && owner->isVisible() ? owner : nullptr);
     box.setText(text);
     box.setWindowTitle(caption);
+    EmptyCaption emptyCaption;
+    if (caption.isEmpty())
+        box.installEventFilter(&emptyCaption);
     switch (flags & MB_ICONMASK) {
     case MB_ICONERROR:
         box.setIcon(QMessageBox::Critical);

@@ -51,6 +51,8 @@ void Tfrm_stock_rename::showEvent(QShowEvent* event)
 void Tfrm_stock_rename::FormShow()
 {
     RzEdit1->setText(OldName);
+    // As an edit field entered by the keyboard: what the user types replaces the old name.
+    RzEdit1->selectAll();
 }
 
 void Tfrm_stock_rename::Button1Click()

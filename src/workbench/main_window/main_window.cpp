@@ -736,9 +736,29 @@ void Tfrm_main::CheckDatabaseFile()
 void Tfrm_main::LoadCompanyStatements()
 {
     const std::string code = sg_stock->Cells(1, sg_stock->Row()).toStdString();
-    LoadBalanceSheet(code, vrn_data_type->Text(), *sg_balancesheet, vrn_data_dw->Text());
-    LoadIncome(code, vrn_data_type->Text(), *sg_income, vrn_data_dw->Text());
-    LoadCashflow(code, vrn_data_type->Text(), *sg_cashflow, vrn_data_dw->Text());
+    StatementKind loading = StatementKind::BalanceSheet;
+    try {
+        LoadBalanceSheet(code, vrn_data_type->Text(), *sg_balancesheet, vrn_data_dw->Text());
+        loading = StatementKind::Income;
+        LoadIncome(code, vrn_data_type->Text(), *sg_income, vrn_data_dw->Text());
+        loading = StatementKind::Cashflow;
+        LoadCashflow(code, vrn_data_type->Text(), *sg_cashflow, vrn_data_dw->Text());
+    } catch (...) {
+        // The statements after the failing one would still show the company chosen before,
+        // under the new one's name, and save as that one: they are emptied instead.
+        for (StatementKind later : vrn::statements::kAllKinds)
+            if (static_cast<int>(later) > static_cast<int>(loading))
+                clearStatementGrid(later);
+        throw;
+    }
+}
+
+void Tfrm_main::clearStatementGrid(StatementKind kind)
+{
+    gridSources_[static_cast<size_t>(kind)] = GridSource{};
+    statementGrid(kind).SetColCount(vrn::statements::kFirstDateColumn);
+    // A grid without dates has nothing to edit; one in edit mode can still be left.
+    editButton(kind).setEnabled(inEditMode(kind));
 }
 
 void Tfrm_main::LoadBalanceSheet(

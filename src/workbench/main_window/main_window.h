@@ -182,6 +182,8 @@ private:
     void loadStatementGrid(vrn::statements::StatementKind kind, const std::string& code,
         const QString& reportType, vrn::platform::TStringGrid& grid, const QString& unit);
     void replaceStoredRows(vrn::statements::StatementKind kind, const GridSource& source);
+    // Leaves only the labels and the marks, as a load begins, and no company behind them.
+    void clearStatementGrid(vrn::statements::StatementKind kind);
     std::array<GridSource, 3> gridSources_;
 
     // Company operations on the current company, each in one transaction over the three

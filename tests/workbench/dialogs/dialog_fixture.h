@@ -1,6 +1,8 @@
 // DialogTest: the fixture of the skinned-dialog tests, driving them modally and recording boxes.
 #pragma once
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <functional>
 #include <gtest/gtest.h>
 #include <utility>
@@ -33,6 +35,14 @@ protected:
 
     MessageBoxRecorder boxes_;
 };
+
+// Text typed the way an input method delivers it (key clicks cannot carry Chinese).
+inline void Type(QWidget* target, const QString& text)
+{
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QApplication::sendEvent(target, &e);
+}
 
 inline void ExpectInputError(const vrn::platform::MessageBoxRequest& box, const char* text)
 {

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 #include <optional>
 
 #include "dialog_fixture.h"
@@ -35,6 +36,38 @@ TEST_F(StockRenameTest, FormShowsTheOldNameAndTheDesignedControls)
     for (QWidget* next : std::initializer_list<QWidget*>{d.button2, d.Button1, d.RzEdit1}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
+}
+
+// The old name is selected whole when the dialog opens, so that typing replaces it; the caret
+// keys still reach it, so the user can keep it and add to it.
+TEST_F(StockRenameTest, TypingReplacesTheOldName)
+{
+    const struct {
+        const char* what;
+        std::function<void(QLineEdit*)> keys; // before the typing
+        const char* result;
+    } cases[] = {
+        {"typed at once", [](QLineEdit*) {}, "乙公司"},
+        {"after End", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_End); }, "甲公司乙公司"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<QString> result;
+        const bool opened = DriveModal<Tfrm_stock_rename>(
+            [&](Tfrm_stock_rename& d) {
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+                ASSERT_EQ(QApplication::focusWidget(), d.RzEdit1);
+                EXPECT_EQ(d.RzEdit1->selectedText(), q("甲公司"));
+                c.keys(d.RzEdit1);
+                vrn::test::Type(d.RzEdit1, q("乙公司"));
+                QTest::mouseClick(d.Button1, Qt::LeftButton);
+            },
+            [&] { result = ShowStockRenameDialog(q("甲公司")); });
+        ASSERT_TRUE(opened);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(*result, q(c.result));
+        EXPECT_TRUE(boxes_.boxes.empty());
     }
 }
 

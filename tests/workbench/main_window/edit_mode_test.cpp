@@ -612,9 +612,10 @@ TEST_F(EditModeTest, AFailingReloadWhileEnteringKeepsBrowseMode)
 }
 
 // Company 600001's grids are in edit mode; choosing 600002 fails at the balance sheet, which
-// has lost a column, so the income grid still shows 600001's statement and the balance-sheet
-// grid holds half of 600002's.
-TEST_F(EditModeTest, AGridIsStoredUnderTheCompanyItWasLoadedFor)
+// has lost a column, so the balance-sheet grid holds half of 600002's statement and the grids
+// after it are emptied rather than left with 600001's under 600002's name. Neither kind of
+// grid can be saved: nothing is written and no success is reported.
+TEST_F(EditModeTest, AfterAFailedReloadNoGridIsSavedAsAnotherCompany)
 {
     folder_.InsertRow(
         StatementKind::Income, "600002", "乙公司", "20221231", "年报", "", {{"营业收入", std::int64_t{77}}});
@@ -631,32 +632,91 @@ TEST_F(EditModeTest, AGridIsStoredUnderTheCompanyItWasLoadedFor)
     vrn::platform::Guarded([&] { w->sg_stockClick(); });
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Field not found in dataset: 存货"));
-    ASSERT_EQ(cell(*w->sg_income, 2, 0), "20231231"); // still 600001's
+    EXPECT_EQ(cell(*w->sg_balancesheet, 2, 0), "20231231"); // 600002's, in part
+    for (StatementKind later : {StatementKind::Income, StatementKind::Cashflow}) {
+        EXPECT_EQ(grid(*w, later).ColCount(), 2) << browseCaption(later);
+        EXPECT_FALSE(cell(grid(*w, later), 0, 1).empty()); // the labels stay
+    }
+    expectMode(*w, StatementKind::Income, true);
+    ASSERT_TRUE(w->btn_edit_income->isEnabled()); // edit mode can still be left
 
-    click(*w, StatementKind::Income, boxes, {IDYES});
-    ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_EQ(boxes.boxes[1].text, QStringLiteral("利润表修改成功！"));
-    EXPECT_EQ(stored(StatementKind::Income, "600001", "20231231", "营业收入"), "integer:5555");
-    EXPECT_EQ(stored(StatementKind::Income, "600001", "20230630", "营业收入"), "integer:2400");
-    EXPECT_EQ(keysOf(StatementKind::Income, "600001", "20231231"),
-        (std::vector<std::string>{"600001", "甲公司", "20231231", "年报", "分组3"}));
-    EXPECT_EQ(stored(StatementKind::Income, "600002", "20231231", "营业收入"), "rows:0");
-    EXPECT_EQ(stored(StatementKind::Income, "600002", "20221231", "营业收入"), "integer:77");
-    EXPECT_EQ(folder_.Dump(StatementKind::Income).size(), 3u);
+    const Snapshot before = snapshot();
+    const QString refusal
+        = QStringLiteral("表格中的报表没有完整载入，不能保存。请重新选择企业，载入报表后再修改。");
+    for (StatementKind kind : {StatementKind::Income, StatementKind::BalanceSheet}) {
+        SCOPED_TRACE(browseCaption(kind));
+        click(*w, kind, boxes, {IDYES});
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        EXPECT_EQ(boxes.boxes[1].text, refusal);
+        EXPECT_EQ(boxes.boxes[1].flags & vrn::platform::MB_ICONMASK, vrn::platform::MB_ICONERROR);
+        EXPECT_EQ(snapshot(), before);
+        expectMode(*w, kind, true);
+    }
+    EXPECT_EQ(stored(StatementKind::Income, "600001", "20231231", "营业收入"), "integer:5000");
 
-    // The balance-sheet grid holds no company's statement whole: its save is refused, nothing
-    // is written, and it stays in edit mode with what it shows.
-    const Snapshot balanceBefore = snapshot();
-    click(*w, StatementKind::BalanceSheet, boxes, {IDYES});
-    ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_EQ(boxes.boxes[1].text,
-        QStringLiteral("表格中的报表没有完整载入，不能保存。请重新选择企业，载入报表后再修改。"));
-    EXPECT_EQ(boxes.boxes[1].flags & vrn::platform::MB_ICONMASK, vrn::platform::MB_ICONERROR);
-    EXPECT_EQ(snapshot(), balanceBefore);
-    expectMode(*w, StatementKind::BalanceSheet, true);
-    // No still leaves edit mode and reloads from the company shown.
+    // No leaves edit mode and reloads from the company shown.
+    click(*w, StatementKind::Income, boxes, {IDNO});
+    expectMode(*w, StatementKind::Income, false);
+    EXPECT_EQ(cell(*w->sg_income, 2, 0), "20221231");
+    EXPECT_EQ(cell(*w->sg_income, 2, rowOf(StatementKind::Income, "营业收入")), "77");
     click(*w, StatementKind::BalanceSheet, boxes, {IDNO});
     expectMode(*w, StatementKind::BalanceSheet, false);
+}
+
+// In ten-thousands, 600002's statement of one table holds a value that is no number, so its
+// load fails after 600001's grids were shown. The grids before it show 600002, the grids
+// after it no company at all, with nothing to edit; choosing a company again mends all.
+TEST_F(EditModeTest, AfterAFailedReloadNoGridShowsThePreviousCompany)
+{
+    folder_.InsertRow(
+        StatementKind::Income, "600002", "乙公司", "20221231", "年报", "", {{"营业收入", std::int64_t{77}}});
+    folder_.InsertRow(StatementKind::Cashflow, "600002", "乙公司", "20221231", "年报", "",
+        {{"销售商品、提供劳务收到的现金", std::int64_t{88}}});
+    const std::pair<StatementKind, const char*> failing[] = {
+        {StatementKind::BalanceSheet, "货币资金"},
+        {StatementKind::Income, "营业收入"},
+        {StatementKind::Cashflow, "销售商品、提供劳务收到的现金"},
+    };
+    for (const auto& [kind, column] : failing) {
+        SCOPED_TRACE(browseCaption(kind));
+        const std::string table = vrn::platform::QuoteIdent(vrn::statements::TableName(kind));
+        const std::string value = vrn::platform::QuoteIdent(column);
+        folder_.Exec("UPDATE " + table + " SET " + value + " = 'abc' WHERE \"股票代码\" = '600002'");
+        auto w = open();
+        w->vrn_data_dw->SetItemIndex(1);
+        w->vrn_data_dwChange();
+        for (StatementKind k : vrn::statements::kAllKinds)
+            ASSERT_GT(grid(*w, k).ColCount(), 2); // 600001's statements shown
+
+        MessageBoxRecorder boxes;
+        for (int r = 0; r < w->sg_stock->RowCount(); ++r)
+            if (cell(*w->sg_stock, 1, r) == "600002")
+                w->sg_stock->SetRow(r);
+        vrn::platform::Guarded([&] { w->sg_stockClick(); });
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("'abc' is not a valid floating point value"));
+        const std::map<StatementKind, std::string> shown = {{StatementKind::BalanceSheet, "20231231"},
+            {StatementKind::Income, "20221231"}, {StatementKind::Cashflow, "20221231"}};
+        for (StatementKind k : vrn::statements::kAllKinds) {
+            const TStringGrid& g = grid(*w, k);
+            if (static_cast<int>(k) < static_cast<int>(kind)) {
+                ASSERT_EQ(g.ColCount(), 3) << browseCaption(k);
+                EXPECT_EQ(cell(g, 2, 0), shown.at(k)) << browseCaption(k);
+            } else if (static_cast<int>(k) > static_cast<int>(kind)) {
+                EXPECT_EQ(g.ColCount(), 2) << browseCaption(k);
+                EXPECT_FALSE(button(*w, k).isEnabled()) << browseCaption(k);
+                expectMode(*w, k, false);
+            }
+        }
+
+        folder_.Exec("UPDATE " + table + " SET " + value + " = 1 WHERE \"股票代码\" = '600002'");
+        w->sg_stockClick();
+        for (StatementKind k : vrn::statements::kAllKinds) {
+            ASSERT_EQ(grid(*w, k).ColCount(), 3) << browseCaption(k);
+            EXPECT_EQ(cell(grid(*w, k), 2, 0), shown.at(k)) << browseCaption(k);
+            EXPECT_TRUE(button(*w, k).isEnabled()) << browseCaption(k);
+        }
+    }
 }
 
 // Rows stored by other programs: a date with blanks, or as a number in an untyped column. The
