@@ -43,13 +43,18 @@ class SkinnedWindowTest : public vrn::test::SkinFolderTest {
 protected:
     std::unique_ptr<TformObject> Window(int w = 538, int h = 384) { return ShownForm<TformObject>(w, h); }
 
-    // From the screen's origin to the available area's right and bottom edges. The window system
-    // reports a new geometry through the event loop.
+    // The window system reports a new geometry through the event loop, later on a loaded X server.
+    static void ExpectGeometry(const QWidget& w, const QRect& expected)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.geometry() == expected; }, 5000));
+        EXPECT_EQ(w.geometry(), expected);
+    }
+
+    // From the screen's origin to the available area's right and bottom edges.
     static void ExpectMaximisedGeometry(const TformObject& w)
     {
-        QCoreApplication::processEvents();
         const QRect a = (w.screen() ? w.screen() : QGuiApplication::primaryScreen())->availableGeometry();
-        EXPECT_EQ(w.geometry(), QRect(0, 0, a.x() + a.width(), a.y() + a.height()));
+        ExpectGeometry(w, QRect(0, 0, a.x() + a.width(), a.y() + a.height()));
     }
 };
 
@@ -212,8 +217,7 @@ TEST_F(SkinnedWindowTest, MaximiseButtonMaximisesAndRestores)
 
     QTest::mouseClick(w.get(), Qt::LeftButton, {}, QPoint(w->width() - 50, 10));
     EXPECT_FALSE(w->isMaximized());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(w->geometry(), normal);
+    ExpectGeometry(*w, normal);
 }
 
 TEST_F(SkinnedWindowTest, DoubleClickOnCaptionMaximisesAndRestores)
@@ -239,8 +243,7 @@ TEST_F(SkinnedWindowTest, DoubleClickOnCaptionMaximisesAndRestores)
     QTest::mouseDClick(w.get(), Qt::LeftButton, {}, QPoint(150, 30));
     QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(150, 30));
     EXPECT_FALSE(w->isMaximized());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(w->geometry(), normal);
+    ExpectGeometry(*w, normal);
 }
 
 TEST_F(SkinnedWindowTest, CaptionDragMovesAndGripResizesDownToTheMinimum)
@@ -289,8 +292,8 @@ TEST_F(SkinnedWindowTest, MaximisedWindowShowsTheRestorePictures)
     EXPECT_LE(MaxDifference(button(), ExpectedButton(QStringLiteral("Max_Normal"), fill, 0)), 1);
 
     w->SysCommand(SC_MAXIMIZE);
-    QCoreApplication::processEvents();
     ASSERT_TRUE(w->isMaximized());
+    ExpectMaximisedGeometry(*w);
     ASSERT_GT(w->width(), 538);
     const QImage normal = button();
     EXPECT_LE(MaxDifference(normal, ExpectedButton(QStringLiteral("Restore_Normal"), fill, 0)), 1);
@@ -425,9 +428,8 @@ TEST_F(SkinnedWindowTest, MaximisedBeforeTheFirstShowFillsTheWorkAreaOnceShown)
         EXPECT_EQ(w.windowHandle()->geometry(), w.geometry());
 
         w.SysCommand(SC_RESTORE);
-        QCoreApplication::processEvents();
         EXPECT_FALSE(w.isMaximized());
-        EXPECT_EQ(w.geometry(), normal);
+        ExpectGeometry(w, normal);
     }
 }
 
