@@ -4,6 +4,8 @@
 #include "platform/sys/program_folder.h"
 #include "support/skin_fixture.h"
 
+#include "close_button_cases.h"
+
 #include <QCursor>
 #include <QFile>
 #include <QImage>
@@ -21,27 +23,21 @@
 using vrn::platform::ColorToHex;
 using vrn::platform::TColor;
 using vrn::platform::TPNGObject;
+using vrn::test::CountPixelsOffThePicture;
 using vrn::test::Hover;
 using vrn::test::MaxDifference;
 using vrn::test::PixelColor;
 
+namespace vrn::test {
+INSTANTIATE_TYPED_TEST_SUITE_P(Dialog, CloseButtonTest, TformObject2);
+} // namespace vrn::test
+
 namespace {
 
-// The close button's 33 x 19 area as it should look over a flat fill.
-QImage ExpectedClose(const char* picture, TColor fill, int dy)
-{
-    return vrn::test::ExpectedPicture(QString::fromLatin1(picture), QSize(33, 19), fill, dy);
-}
-
-class SkinnedDialogTest : public vrn::test::SkinFolderTest {
+class SkinnedDialogTest : public vrn::test::CloseButtonTest<TformObject2> {
 protected:
     // Wider than skin 1's picture (322), so the close button sits on the flat fill.
     std::unique_ptr<TformObject2> Dialog(int w = 538, int h = 384) { return ShownForm<TformObject2>(w, h); }
-
-    static QImage CloseArea(TformObject2& w)
-    {
-        return w.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(w.width() - 33, 0, 33, 19);
-    }
 };
 
 struct HitCase {
@@ -96,47 +92,6 @@ TEST_F(SkinnedDialogTest, NoPointGivesAResizeOrAnotherButtonCode)
                     ADD_FAILURE() << "(" << x << ", " << y << ") gives " << code;
             }
         EXPECT_EQ(bad, 0) << size.width() << " x " << size.height();
-    }
-}
-
-TEST_F(SkinnedDialogTest, PressCloseDragOffAndReleaseKeepsTheDialogOpen)
-{
-    auto w = Dialog();
-    QSignalSpy commands(w.get(), &TformObject2::SystemCommand);
-    const TColor fill = w->SkinColor();
-    const int W = w->width();
-
-    QTest::mousePress(w.get(), Qt::LeftButton, {}, QPoint(W - 20, 10));
-    EXPECT_TRUE(w->ButtonState().ClosePressed);
-    EXPECT_EQ(QWidget::mouseGrabber(), w.get());
-    EXPECT_LE(MaxDifference(CloseArea(*w), ExpectedClose("Close_Down", fill, 0)), 1);
-
-    QTest::mouseMove(w.get(), QPoint(100, 120));
-    QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(100, 120));
-    EXPECT_FALSE(w->ButtonState().ClosePressed);
-    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
-    EXPECT_LE(MaxDifference(CloseArea(*w), ExpectedClose("Close_Normal", fill, 0)), 1);
-    EXPECT_TRUE(w->isVisible());
-
-    // Without a new press a release over the button sends nothing.
-    QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(W - 20, 10));
-    EXPECT_EQ(commands.count(), 0);
-    EXPECT_TRUE(w->isVisible());
-}
-
-TEST_F(SkinnedDialogTest, ReleaseOverTheWholeCloseRectangleCloses)
-{
-    // Pressed in the hot zone, released in the button's top rows or right margin.
-    for (QPoint release : {QPoint(-20, 10), QPoint(-20, 1), QPoint(-2, 10)}) {
-        auto w = Dialog();
-        QSignalSpy commands(w.get(), &TformObject2::SystemCommand);
-        QTest::mousePress(w.get(), Qt::LeftButton, {}, QPoint(w->width() - 20, 10));
-        QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(w->width(), 0) + release);
-        ASSERT_EQ(commands.count(), 1) << release.x() << ", " << release.y();
-        EXPECT_EQ(commands.at(0).at(0).toInt(), SC_CLOSE);
-        EXPECT_FALSE(w->isVisible());
-        EXPECT_FALSE(w->ButtonState().ClosePressed);
-        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     }
 }
 
@@ -236,15 +191,7 @@ TEST_F(SkinnedDialogTest, FrameAndClientShowThePictureThenTheSkinColourWithSquar
 
         const QImage shot = w->grab().toImage();
         ASSERT_EQ(shot.size(), QSize(c.windowW, c.windowH));
-        int wrong = 0;
-        for (int y = 25; y < c.windowH; ++y)
-            for (int x = 0; x < c.windowW; ++x) {
-                const TColor expected = skin.Contains(x, y) ? skin.Pixel(x, y) : w->SkinColor();
-                if (PixelColor(shot, x, y) != expected && ++wrong <= 5)
-                    ADD_FAILURE() << "(" << x << ", " << y << ") is " << ColorToHex(PixelColor(shot, x, y))
-                                  << ", expected " << ColorToHex(expected);
-            }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(CountPixelsOffThePicture(shot, skin, w->SkinColor(), 25), 0);
         // The top corners too, left of the title and right of the close button.
         for (QPoint corner : {QPoint(0, 0), QPoint(c.windowW - 1, 0)}) {
             const TColor expected

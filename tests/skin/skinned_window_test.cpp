@@ -6,6 +6,8 @@
 #include "platform/sys/program_folder.h"
 #include "support/skin_fixture.h"
 
+#include "close_button_cases.h"
+
 #include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
@@ -26,10 +28,15 @@
 using vrn::platform::ColorToHex;
 using vrn::platform::TColor;
 using vrn::platform::TPNGObject;
+using vrn::test::CountPixelsOffThePicture;
 using vrn::test::Hover;
 using vrn::test::MaxDifference;
 using vrn::test::MaximisedPlace;
 using vrn::test::PixelColor;
+
+namespace vrn::test {
+INSTANTIATE_TYPED_TEST_SUITE_P(Window, CloseButtonTest, TformObject);
+} // namespace vrn::test
 
 namespace {
 
@@ -171,28 +178,6 @@ TEST_F(SkinnedWindowTest, TimerClearsTheButtonTheCursorHasLeft)
     EXPECT_EQ(w->CaptionRedrawCount(), before + 1);
 }
 
-TEST_F(SkinnedWindowTest, PressCloseDragOffAndReleaseOutsideDoesNothing)
-{
-    auto w = Window();
-    QSignalSpy commands(w.get(), &TformObject::SystemCommand);
-    const int W = w->width();
-    QTest::mousePress(w.get(), Qt::LeftButton, {}, QPoint(W - 20, 10));
-    EXPECT_TRUE(w->ButtonState().ClosePressed);
-    EXPECT_EQ(QWidget::mouseGrabber(), w.get());
-
-    QTest::mouseMove(w.get(), QPoint(W - 200, 120));
-    EXPECT_TRUE(w->ButtonState().ClosePressed);
-    const int before = w->CaptionRedrawCount();
-    QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(W - 200, 120));
-
-    const TCaptionButtonState s = w->ButtonState();
-    EXPECT_FALSE(s.MinPressed || s.MaxPressed || s.ClosePressed);
-    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
-    EXPECT_EQ(w->CaptionRedrawCount(), before + 1);
-    EXPECT_EQ(commands.count(), 0);
-    EXPECT_TRUE(w->isVisible());
-}
-
 TEST_F(SkinnedWindowTest, PressMinimiseReleaseOverMaximiseSendsNothing)
 {
     auto w = Window();
@@ -221,17 +206,6 @@ TEST_F(SkinnedWindowTest, ReleaseCountsTheWholeButtonNotJustItsHotZone)
     QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(W - 80, 1));
     ASSERT_EQ(commands.count(), 1);
     EXPECT_EQ(commands.at(0).at(0).toInt(), SC_MINIMIZE);
-}
-
-TEST_F(SkinnedWindowTest, ClickCloseClosesTheWindow)
-{
-    auto w = Window();
-    QSignalSpy commands(w.get(), &TformObject::SystemCommand);
-    QTest::mouseClick(w.get(), Qt::LeftButton, {}, QPoint(w->width() - 20, 10));
-    ASSERT_EQ(commands.count(), 1);
-    EXPECT_EQ(commands.at(0).at(0).toInt(), SC_CLOSE);
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_FALSE(w->ButtonState().ClosePressed);
 }
 
 TEST_F(SkinnedWindowTest, MaximiseButtonMaximisesAndRestores)
@@ -364,19 +338,10 @@ TEST_F(SkinnedWindowTest, FrameAndClientShowThePictureThenTheSkinColour)
         const QImage shot = w->grab().toImage();
         ASSERT_EQ(shot.size(), QSize(c.windowW, c.windowH));
         const int W = c.windowW, H = c.windowH;
-        int wrong = 0;
-        for (int y = 25; y < H; ++y) {
-            for (int x = 0; x < W; ++x) {
-                // Leave out the title, icon and buttons (rows above 25) and the rounded corners.
-                if ((x < 3 || x >= W - 3) && y >= H - 3)
-                    continue;
-                const TColor expected = skin.Contains(x, y) ? skin.Pixel(x, y) : w->SkinColor();
-                if (PixelColor(shot, x, y) != expected && ++wrong <= 5)
-                    ADD_FAILURE() << "(" << x << ", " << y << ") is " << ColorToHex(PixelColor(shot, x, y))
-                                  << ", expected " << ColorToHex(expected);
-            }
-        }
-        EXPECT_EQ(wrong, 0);
+        // Leave out the title, icon and buttons (rows above 25) and the rounded corners.
+        EXPECT_EQ(CountPixelsOffThePicture(shot, skin, w->SkinColor(), 25,
+                      [&](int x, int y) { return (x < 3 || x >= W - 3) && y >= H - 3; }),
+            0);
         if (c.number == "2") {
             // Below the picture's last row every border and client pixel is the fill.
             for (int x = 0; x < W; x += 7)

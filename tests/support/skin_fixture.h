@@ -18,6 +18,7 @@
 #include <memory>
 #include <ostream>
 
+#include "platform/gfx/bitmap.h"
 #include "platform/gfx/graphics.h"
 #include "platform/gfx/png_image.h"
 #include "platform/sys/program_folder.h"
@@ -59,6 +60,26 @@ inline int MaxDifference(const QImage& a, const QImage& b)
                 std::abs(qBlue(p) - qBlue(q))});
         }
     return worst;
+}
+
+// How many pixels of `shot` from row `top` down do not show the skin picture at their own
+// window coordinates, or `fill` beyond it; the first five are reported. `skip` leaves pixels
+// out (rounded corners).
+inline int CountPixelsOffThePicture(const QImage& shot, const vrn::platform::TBitmap& skin,
+    vrn::platform::TColor fill, int top, const std::function<bool(int x, int y)>& skip = {})
+{
+    int wrong = 0;
+    for (int y = top; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            if (skip && skip(x, y))
+                continue;
+            const vrn::platform::TColor expected = skin.Contains(x, y) ? skin.Pixel(x, y) : fill;
+            const vrn::platform::TColor shown = PixelColor(shot, x, y);
+            if (shown != expected && ++wrong <= 5)
+                ADD_FAILURE() << "(" << x << ", " << y << ") is " << vrn::platform::ColorToHex(shown)
+                              << ", expected " << vrn::platform::ColorToHex(expected);
+        }
+    return wrong;
 }
 
 // A move without buttons, delivered at once (no event loop, so a form's timer cannot interleave).

@@ -18,6 +18,7 @@ using vrn::platform::SqlValue;
 using vrn::platform::TSQLiteDatabase;
 using vrn::statements::KeyColumns;
 using vrn::statements::StatementKind;
+using vrn::statements::StatementTitle;
 using vrn::statements::TableName;
 using vrn::statements::ValueColumns;
 

@@ -658,17 +658,4 @@ std::optional<StatementKind> KindFromFileName(std::string_view fileName)
     return kind;
 }
 
-std::string_view StatementTitle(StatementKind kind)
-{
-    switch (kind) {
-    case StatementKind::BalanceSheet:
-        return "资产负债表";
-    case StatementKind::Income:
-        return "利润表";
-    case StatementKind::Cashflow:
-        return "现金流量表";
-    }
-    return "";
-}
-
 } // namespace vrn::importdata

@@ -86,7 +86,4 @@ std::string StockCodeFromFileName(std::string_view fileName);
 // balance_sheet/income_statement/cash_flow), if it names exactly one.
 std::optional<vrn::statements::StatementKind> KindFromFileName(std::string_view fileName);
 
-// "资产负债表", "利润表", "现金流量表".
-std::string_view StatementTitle(vrn::statements::StatementKind kind);
-
 } // namespace vrn::importdata

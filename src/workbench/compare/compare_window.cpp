@@ -27,6 +27,7 @@
 #include "workbench/statements/statement_drawing.h"
 #include "workbench/statements/statement_grid.h"
 #include "workbench/statements/statement_loader.h"
+#include "workbench/statements/statement_tables.h"
 
 using vrn::platform::Guarded;
 using vrn::platform::PaintGridCell;
@@ -35,6 +36,7 @@ using vrn::platform::TSQLiteDatabase;
 using vrn::platform::TSQLiteTable;
 using vrn::platform::TStringGrid;
 using vrn::statements::StatementKind;
+using vrn::statements::StatementTitle;
 
 namespace {
 
@@ -246,16 +248,16 @@ void Tfrm_compare::buildControls()
 
     auto* statementStrip = new QWidget(upper);
     statementStrip->setFixedHeight(60);
-    const auto radio = [statementStrip](const char* name, const char* text, int x) {
-        auto* b = new QRadioButton(q(text), statementStrip);
+    const auto radio = [statementStrip](const char* name, StatementKind kind, int x) {
+        auto* b = new QRadioButton(QString::fromUtf8(std::string(StatementTitle(kind))), statementStrip);
         b->setObjectName(QString::fromLatin1(name));
         b->move(x, 6);
         b->adjustSize();
         return b;
     };
-    RzRadioButton1 = radio("RzRadioButton1", "资产负债表", 4);
-    RzRadioButton2 = radio("RzRadioButton2", "利润表", 100);
-    RzRadioButton3 = radio("RzRadioButton3", "现金流量表", 176);
+    RzRadioButton1 = radio("RzRadioButton1", StatementKind::BalanceSheet, 4);
+    RzRadioButton2 = radio("RzRadioButton2", StatementKind::Income, 100);
+    RzRadioButton3 = radio("RzRadioButton3", StatementKind::Cashflow, 176);
     RzRadioButton1->setChecked(true);
     auto* typeLabel = new QLabel(q("会计期："), statementStrip);
     typeLabel->move(4, 36);

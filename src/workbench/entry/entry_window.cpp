@@ -15,6 +15,7 @@
 #include "workbench/settings/settings.h"
 #include "workbench/statements/statement_drawing.h"
 #include "workbench/statements/statement_grid.h"
+#include "workbench/statements/statement_tables.h"
 #include "workbench/statements/statement_writer.h"
 
 using vrn::platform::Guarded;
@@ -62,26 +63,6 @@ public:
     CloseDatabase& operator=(const CloseDatabase&) = delete;
 };
 
-struct StatementName {
-    const char* name;
-    StatementKind kind;
-    const char* saved;
-};
-
-constexpr StatementName kStatements[] = {
-    {"资产负债表", StatementKind::BalanceSheet, "资产负债表保存成功！"},
-    {"利润表", StatementKind::Income, "利润表保存成功！"},
-    {"现金流量表", StatementKind::Cashflow, "现金流量表保存成功！"},
-};
-
-const StatementName& entryOf(StatementKind kind)
-{
-    for (const auto& s : kStatements)
-        if (s.kind == kind)
-            return s;
-    throw std::logic_error("unknown statement kind");
-}
-
 QLabel* label(QWidget* parent, const char* name, const char* text, int x, int y)
 {
     auto* l = new QLabel(q(text), parent);
@@ -114,9 +95,9 @@ QPushButton* button(QWidget* parent, const char* name, const char* text, int x)
 
 std::optional<StatementKind> StatementKindOfName(const std::string& name)
 {
-    for (const auto& s : kStatements)
-        if (name == s.name)
-            return s.kind;
+    for (StatementKind kind : vrn::statements::kAllKinds)
+        if (name == vrn::statements::StatementTitle(kind))
+            return kind;
     return std::nullopt;
 }
 
@@ -280,7 +261,7 @@ void Tfrm_newreport::Button1Click()
         return;
     if (!SaveStatement(*kind, code, name, date, period))
         return;
-    notify(entryOf(*kind).saved);
+    notify((std::string(vrn::statements::StatementTitle(*kind)) + "保存成功！").c_str());
 }
 
 bool Tfrm_newreport::SaveStatement(StatementKind kind, const std::string& code, const std::string& name,

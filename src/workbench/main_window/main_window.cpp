@@ -139,6 +139,18 @@ QString q(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
+QString statementTitle(StatementKind kind)
+{
+    const std::string_view title = vrn::statements::StatementTitle(kind);
+    return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+}
+
+// The edit button's caption in browse mode.
+QString browseCaption(StatementKind kind)
+{
+    return q("修改") + statementTitle(kind);
+}
+
 void setPanelColour(QWidget* panel, const QColor& colour)
 {
     panel->setAutoFillBackground(true);
@@ -396,19 +408,22 @@ void Tfrm_main::buildControls()
         g->SetRowSelect(true);
         g->SetColSizing(true);
     }
-    btn_edit_balancesheet = new QPushButton(q("修改资产负债表"));
+    btn_edit_balancesheet = new QPushButton(browseCaption(StatementKind::BalanceSheet));
     btn_edit_balancesheet->setObjectName(QStringLiteral("btn_edit_balancesheet"));
-    btn_edit_income = new QPushButton(q("修改利润表"));
+    btn_edit_income = new QPushButton(browseCaption(StatementKind::Income));
     btn_edit_income->setObjectName(QStringLiteral("btn_edit_income"));
-    btn_edit_cashflow = new QPushButton(q("修改现金流量表"));
+    btn_edit_cashflow = new QPushButton(browseCaption(StatementKind::Cashflow));
     btn_edit_cashflow->setObjectName(QStringLiteral("btn_edit_cashflow"));
 
     RzPageControl1 = new QTabWidget(lower);
     RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
     RzPageControl1->setTabPosition(QTabWidget::South);
-    RzPageControl1->addTab(gridPage(sg_balancesheet, btn_edit_balancesheet, "Label5"), q("资产负债表"));
-    RzPageControl1->addTab(gridPage(sg_income, btn_edit_income, "Label2"), q("利润表"));
-    RzPageControl1->addTab(gridPage(sg_cashflow, btn_edit_cashflow, "Label3"), q("现金流量表"));
+    RzPageControl1->addTab(gridPage(sg_balancesheet, btn_edit_balancesheet, "Label5"),
+        statementTitle(StatementKind::BalanceSheet));
+    RzPageControl1->addTab(
+        gridPage(sg_income, btn_edit_income, "Label2"), statementTitle(StatementKind::Income));
+    RzPageControl1->addTab(
+        gridPage(sg_cashflow, btn_edit_cashflow, "Label3"), statementTitle(StatementKind::Cashflow));
     setPageColours(RzPageControl1, kDesignPageColour, kDesignPanelColour);
     lowerLayout->addWidget(RzPageControl1, 1);
 
@@ -836,20 +851,14 @@ const char* const kEditModeCaption = "返回浏览模式";
 const char* const kIncompleteGridText
     = "表格中的报表没有完整载入，不能保存。请重新选择企业，载入报表后再修改。";
 
-struct EditTexts {
-    const char* browseCaption;
-    const char* question;
-    const char* notice;
-};
-
-const EditTexts& editTexts(StatementKind kind)
+QString saveQuestion(StatementKind kind)
 {
-    static const EditTexts texts[] = {
-        {"修改资产负债表", "确定要用修改后资产负债表数据覆盖原有数据？", "资产负债表修改成功！"},
-        {"修改利润表", "确定要用修改后利润表数据覆盖原有数据？", "利润表修改成功！"},
-        {"修改现金流量表", "确定要用修改后现金流量表数据覆盖原有数据？", "现金流量表修改成功！"},
-    };
-    return texts[static_cast<size_t>(kind)];
+    return q("确定要用修改后") + statementTitle(kind) + q("数据覆盖原有数据？");
+}
+
+QString savedNotice(StatementKind kind)
+{
+    return statementTitle(kind) + q("修改成功！");
 }
 
 std::string field(const vrn::platform::TSQLiteTable& table, std::string_view name)
@@ -930,7 +939,7 @@ bool Tfrm_main::anyGridInEditMode() const
 
 void Tfrm_main::editButtonClick(StatementKind kind)
 {
-    if (editButton(kind).text() == q(editTexts(kind).browseCaption)) {
+    if (editButton(kind).text() == browseCaption(kind)) {
         enterEditMode(kind);
         return;
     }
@@ -977,7 +986,7 @@ void Tfrm_main::leaveEditMode(StatementKind kind)
     TStringGrid& grid = statementGrid(kind);
     grid.SetDefaultDrawing(false);
     rz_edithint->hide();
-    editButton(kind).setText(q(editTexts(kind).browseCaption));
+    editButton(kind).setText(browseCaption(kind));
     grid.SetEditing(false);
     grid.SetAlwaysShowEditor(false);
     grid.SetColSizing(true);
@@ -993,8 +1002,7 @@ void Tfrm_main::saveEdits(StatementKind kind)
     const std::string code = sg_stock->Cells(1, sg_stock->Row()).toStdString();
     if (vrn::platform::TrimView(code).empty())
         return;
-    const EditTexts& texts = editTexts(kind);
-    const int answer = vrn::platform::MessageBox(nullptr, q(texts.question), q("保存确认"),
+    const int answer = vrn::platform::MessageBox(nullptr, saveQuestion(kind), q("保存确认"),
         vrn::platform::MB_YESNOCANCEL | vrn::platform::MB_ICONQUESTION | vrn::platform::MB_SYSTEMMODAL);
     if (answer == vrn::platform::IDNO) {
         leaveEditMode(kind);
@@ -1022,7 +1030,7 @@ void Tfrm_main::saveEdits(StatementKind kind)
         throw std::runtime_error(kIncompleteGridText);
     replaceStoredRows(kind, source);
     leaveEditMode(kind);
-    vrn::platform::MessageBox(nullptr, q(texts.notice), q(vrn::statements::kNoticeCaption),
+    vrn::platform::MessageBox(nullptr, savedNotice(kind), q(vrn::statements::kNoticeCaption),
         vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
 }
 

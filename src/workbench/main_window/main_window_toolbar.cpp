@@ -19,9 +19,11 @@
 #include "workbench/main_window/toolbar_calls.h"
 #include "workbench/settings/settings.h"
 #include "workbench/statements/statement_chart.h"
+#include "workbench/statements/statement_tables.h"
 
 using vrn::platform::Guarded;
 using vrn::platform::TStringGrid;
+using vrn::statements::StatementKind;
 
 namespace vrn::workbench {
 namespace {
@@ -66,15 +68,6 @@ const ImportItem kImportItems[] = {
     {"导入从新浪下载的资产负债表文件", &import_balancesheet_sina},
     {"导入从新浪下载的利润表文件", &import_income_sina},
     {"导入从新浪下载的现金流量表文件", &import_cashflow_sina},
-};
-
-const struct {
-    const char* text;
-    const char* statementName;
-} kEntryItems[] = {
-    {"录入资产负债表", "资产负债表"},
-    {"录入利润表", "利润表"},
-    {"录入现金流量表", "现金流量表"},
 };
 
 std::string Gbk(const std::string& utf8)
@@ -149,12 +142,16 @@ void Tfrm_main::tb_inputClick(QObject*)
 
 void Tfrm_main::tb_howClick(QObject*)
 {
+    // One entry a statement, "录入" and its title; the title names the entry window.
+    QStringList names;
+    for (StatementKind kind : vrn::statements::kAllKinds)
+        names << QString::fromUtf8(std::string(vrn::statements::StatementTitle(kind)));
     QStringList items;
-    for (const auto& item : kEntryItems)
-        items << QString::fromUtf8(item.text);
+    for (const QString& name : names)
+        items << QString::fromUtf8("录入") + name;
     const int chosen = runToolbarMenu(80, 120, items);
-    if (chosen >= 0 && chosen < static_cast<int>(std::size(kEntryItems))) {
-        const QString name = QString::fromUtf8(kEntryItems[chosen].statementName);
+    if (chosen >= 0 && chosen < names.size()) {
+        const QString name = names[chosen];
         if (Calls().showNewReport)
             Calls().showNewReport(name);
         else

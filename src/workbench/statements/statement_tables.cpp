@@ -175,6 +175,7 @@ static_assert(kBalanceSheetMap.complete && kIncomeMap.complete && kCashflowMap.c
 
 struct KindView {
     std::string_view table;
+    std::string_view title;
     std::span<const std::string_view> columns;
     int rows;
     std::span<const int> columnOfRow;
@@ -186,13 +187,13 @@ KindView View(StatementKind kind)
 {
     switch (kind) {
     case StatementKind::BalanceSheet:
-        return {"balancesheet", kBalanceSheetColumns, kBalanceSheetRows, kBalanceSheetMap.columnOfRow,
-            kBalanceSheetMap.rowOfColumn, kBalanceSheetMap.lineItemRows};
+        return {"balancesheet", "资产负债表", kBalanceSheetColumns, kBalanceSheetRows,
+            kBalanceSheetMap.columnOfRow, kBalanceSheetMap.rowOfColumn, kBalanceSheetMap.lineItemRows};
     case StatementKind::Income:
-        return {"income", kIncomeColumns, kIncomeRows, kIncomeMap.columnOfRow, kIncomeMap.rowOfColumn,
-            kIncomeMap.lineItemRows};
+        return {"income", "利润表", kIncomeColumns, kIncomeRows, kIncomeMap.columnOfRow,
+            kIncomeMap.rowOfColumn, kIncomeMap.lineItemRows};
     case StatementKind::Cashflow:
-        return {"cashflow", kCashflowColumns, kCashflowRows, kCashflowMap.columnOfRow,
+        return {"cashflow", "现金流量表", kCashflowColumns, kCashflowRows, kCashflowMap.columnOfRow,
             kCashflowMap.rowOfColumn, kCashflowMap.lineItemRows};
     }
     throw std::invalid_argument("unknown statement kind");
@@ -203,6 +204,11 @@ KindView View(StatementKind kind)
 std::string_view TableName(StatementKind kind)
 {
     return View(kind).table;
+}
+
+std::string_view StatementTitle(StatementKind kind)
+{
+    return View(kind).title;
 }
 
 std::span<const std::string_view> KeyColumns()

@@ -17,6 +17,9 @@ inline constexpr StatementKind kAllKinds[] = {StatementKind::BalanceSheet, State
 // "balancesheet", "income", "cashflow".
 std::string_view TableName(StatementKind kind);
 
+// "资产负债表", "利润表", "现金流量表": the title the windows, menus and messages use.
+std::string_view StatementTitle(StatementKind kind);
+
 // The five key columns in order: 股票代码, 股票名称, 日期, 会计期, 分组.
 std::span<const std::string_view> KeyColumns();
 inline constexpr int kKeyCode = 0;

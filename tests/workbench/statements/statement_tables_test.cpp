@@ -14,14 +14,15 @@ using namespace vrn::statements;
 struct KindShape {
     StatementKind kind;
     const char* table;
+    const char* title;
     int columns;
     int rows;
 };
 
 constexpr KindShape kShapes[] = {
-    {StatementKind::BalanceSheet, "balancesheet", 117, 118},
-    {StatementKind::Income, "income", 47, 48},
-    {StatementKind::Cashflow, "cashflow", 55, 59},
+    {StatementKind::BalanceSheet, "balancesheet", "资产负债表", 117, 118},
+    {StatementKind::Income, "income", "利润表", 47, 48},
+    {StatementKind::Cashflow, "cashflow", "现金流量表", 55, 59},
 };
 
 TEST(StatementTablesTest, KeyColumnsInOrder)
@@ -40,6 +41,7 @@ TEST(StatementTablesTest, TableNamesAndSizes)
     for (const KindShape& s : kShapes) {
         SCOPED_TRACE(s.table);
         EXPECT_EQ(TableName(s.kind), s.table);
+        EXPECT_EQ(StatementTitle(s.kind), s.title);
         EXPECT_EQ(static_cast<int>(ValueColumns(s.kind).size()), s.columns);
         EXPECT_EQ(GridRowCount(s.kind), s.rows);
         EXPECT_EQ(static_cast<int>(LineItemRows(s.kind).size()), s.columns);
