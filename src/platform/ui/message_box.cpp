@@ -12,6 +12,12 @@ MessageBoxHook& hook()
     static MessageBoxHook h;
     return h;
 }
+
+MessageBoxHook& fallbackHook()
+{
+    static MessageBoxHook h;
+    return h;
+}
 } // namespace
 
 void SetMessageBoxHook(MessageBoxHook h)
@@ -19,9 +25,16 @@ void SetMessageBoxHook(MessageBoxHook h)
     hook() = std::move(h);
 }
 
+void SetFallbackMessageBoxHook(MessageBoxHook h)
+{
+    fallbackHook() = std::move(h);
+}
+
 int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags)
 {
     if (const MessageBoxHook& h = hook())
+        return h(MessageBoxRequest{owner, text, caption, flags});
+    if (const MessageBoxHook& h = fallbackHook())
         return h(MessageBoxRequest{owner, text, caption, flags});
 
     QMessageBox box(owner);
