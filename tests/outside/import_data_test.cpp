@@ -7,6 +7,7 @@
 #include "outside/importdata/import_data.h"
 #include "platform/text/text.h"
 #include "support/program_folder.h"
+#include "support/samples.h"
 
 using vrn::importdata::ImportStatementFile;
 using vrn::importdata::Portal;
@@ -280,8 +281,9 @@ TEST(ImportDataTest, ImportHowExplainsBothPortals)
 TEST(ImportDataTest, ImportsTheRealSampleFiles)
 {
     const std::filesystem::path samples(VRN_STATEMENT_SAMPLES);
-    if (!std::filesystem::exists(samples / "000002_lrb.csv"))
-        GTEST_SKIP() << "no sample files";
+    VRN_SKIP_WITHOUT_SAMPLES(std::filesystem::exists(samples / "000002_lrb.csv")
+            && std::filesystem::exists(samples / "balance_sheet.xls"),
+        samples.string());
     ProgramFolder folder;
     Dialogs dialogs;
     MessageBoxRecorder boxes;

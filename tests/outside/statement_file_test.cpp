@@ -7,6 +7,7 @@
 
 #include "outside/importdata/statement_file.h"
 #include "platform/text/text.h"
+#include "support/samples.h"
 
 using vrn::importdata::ColumnOfLabel;
 using vrn::importdata::ImportError;
@@ -405,8 +406,7 @@ TEST(SinaTest, HonoursAUnitRowInTenThousandsAndRejectsOthers)
 TEST(SampleFileTest, NetEaseIncomeStatement)
 {
     const std::string file = Sample("000002_lrb.csv");
-    if (file.empty())
-        GTEST_SKIP() << "no sample files";
+    VRN_SKIP_WITHOUT_SAMPLES(!file.empty(), VRN_STATEMENT_SAMPLES);
     const ParsedStatement s = ParseNetEaseCsv(file, StatementKind::Income);
     ASSERT_EQ(s.rows.size(), 62u);
     EXPECT_EQ(s.rows.front().date, "20210331");
@@ -426,8 +426,7 @@ TEST(SampleFileTest, NetEaseIncomeStatement)
 TEST(SampleFileTest, NetEaseBalanceSheet)
 {
     const std::string file = Sample("zcfzb002352.csv");
-    if (file.empty())
-        GTEST_SKIP() << "no sample files";
+    VRN_SKIP_WITHOUT_SAMPLES(!file.empty(), VRN_STATEMENT_SAMPLES);
     const ParsedStatement s = ParseNetEaseCsv(file, StatementKind::BalanceSheet);
     ASSERT_EQ(s.rows.size(), 13u);
     EXPECT_EQ(s.rows.front().date, "20181231");
@@ -443,8 +442,7 @@ TEST(SampleFileTest, NetEaseBalanceSheet)
 TEST(SampleFileTest, NetEaseCashflowInUtf8)
 {
     const std::string file = Sample("xjllb601668.csv");
-    if (file.empty())
-        GTEST_SKIP() << "no sample files";
+    VRN_SKIP_WITHOUT_SAMPLES(!file.empty(), VRN_STATEMENT_SAMPLES);
     const ParsedStatement s = ParseNetEaseCsv(file, StatementKind::Cashflow);
     ASSERT_FALSE(s.rows.empty());
     EXPECT_EQ(s.rows.front().date, "20181231");
@@ -461,8 +459,7 @@ TEST(SampleFileTest, SinaBalanceSheetAndIncomeStatement)
 {
     const std::string balance = Sample("balance_sheet.xls");
     const std::string income = Sample("income_statement.xls");
-    if (balance.empty() || income.empty())
-        GTEST_SKIP() << "no sample files";
+    VRN_SKIP_WITHOUT_SAMPLES(!balance.empty() && !income.empty(), VRN_STATEMENT_SAMPLES);
     const ParsedStatement b = ParseSinaXls(balance, StatementKind::BalanceSheet);
     ASSERT_EQ(b.rows.size(), 38u); // 39 date columns but the placeholder
     EXPECT_EQ(b.rows.front().date, "20171231");
