@@ -302,6 +302,22 @@ TEST(NetEaseTest, LeavesOutDatesWithoutValuesAndKeepsTheFirstOfTwoLabels)
     EXPECT_EQ(s.unknownLabels, (std::vector<std::string>{"预收款项", "固定资产净值"}));
 }
 
+// "加：利息收入" is neither column, and without its lead it names both 利息收入 and
+// 其中：利息收入: its values go into neither and it is reported as unknown.
+TEST(NetEaseTest, ALabelThatNamesTwoColumnsIsUnknown)
+{
+    ASSERT_EQ(ColumnOfLabel(StatementKind::Income, "加：利息收入"), -1);
+    const std::string file = Gbk("报告日期,2021-03-31,\n"
+                                 "营业收入(万元),1,\n"
+                                 "加:利息收入(万元),2,\n");
+    const ParsedStatement s = ParseNetEaseCsv(file, StatementKind::Income);
+    ASSERT_EQ(s.rows.size(), 1u);
+    EXPECT_EQ(s.recognisedLabels, 1);
+    EXPECT_EQ(s.unknownLabels, std::vector<std::string>{"加：利息收入"});
+    EXPECT_TRUE(IsNull(Value(s, 0, StatementKind::Income, "利息收入")));
+    EXPECT_TRUE(IsNull(Value(s, 0, StatementKind::Income, "其中：利息收入")));
+}
+
 TEST(NetEaseTest, RejectsBadFilesWithAClearText)
 {
     struct Case {
