@@ -7,6 +7,7 @@
 #include "outside/importdata/import_data.h"
 #include "platform/text/text.h"
 #include "support/program_folder.h"
+#include "support/samples.h"
 
 using vrn::importdata::ImportStatementFile;
 using vrn::importdata::Portal;
@@ -80,6 +81,18 @@ std::vector<std::string> IncomeRow(
         std::string(t.FieldAsString(3)), std::string(t.FieldAsString(4))};
 }
 
+// Field `field` of IncomeRow; a missing row fails the test rather than indexing past the end.
+std::string IncomeField(
+    const ProgramFolder& folder, const std::string& code, const std::string& date, std::size_t field)
+{
+    const std::vector<std::string> row = IncomeRow(folder, code, date);
+    if (field >= row.size()) {
+        ADD_FAILURE() << "no income row of " << code << " at " << date;
+        return "<no row>";
+    }
+    return row[field];
+}
+
 int CountRows(const ProgramFolder& folder, const char* table)
 {
     TSQLiteDatabase db(folder.DatabasePath());
@@ -113,8 +126,8 @@ TEST(ImportDataTest, ReplacesTheFilesDatesAndLeavesEveryOtherRow)
         (std::vector<std::string>{"万科A", "分组2", "一季报", "62264100000", ""}));
     EXPECT_EQ(IncomeRow(folder, "000002", "20201231"),
         (std::vector<std::string>{"万科A", "分组2", "年报", "419111680000", "15000"}));
-    EXPECT_EQ(IncomeRow(folder, "000002", "20190331")[3], "7");
-    EXPECT_EQ(IncomeRow(folder, "600000", "20210331")[3], "9");
+    EXPECT_EQ(IncomeField(folder, "000002", "20190331", 3), "7");
+    EXPECT_EQ(IncomeField(folder, "600000", "20210331", 3), "9");
     EXPECT_EQ(CountRows(folder, "income"), 4);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("请注意"));
@@ -166,8 +179,8 @@ TEST(ImportDataTest, AFailureHalfWayRollsTheWholeFileBack)
 
     ImportStatementFile(Portal::NetEase, StatementKind::Income, folder.Path());
 
-    EXPECT_EQ(IncomeRow(folder, "000002", "20210331")[3], "1");
-    EXPECT_EQ(IncomeRow(folder, "000002", "20201231")[3], "2");
+    EXPECT_EQ(IncomeField(folder, "000002", "20210331", 3), "1");
+    EXPECT_EQ(IncomeField(folder, "000002", "20201231", 3), "2");
     EXPECT_EQ(CountRows(folder, "income"), 2);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].flags, vrn::platform::MB_OK | vrn::platform::MB_ICONERROR);
@@ -284,8 +297,9 @@ TEST(ImportDataTest, ImportHowExplainsBothPortals)
 TEST(ImportDataTest, ImportsTheRealSampleFiles)
 {
     const std::filesystem::path samples(VRN_STATEMENT_SAMPLES);
-    if (!std::filesystem::exists(samples / "000002_lrb.csv"))
-        GTEST_SKIP() << "no sample files";
+    VRN_SKIP_WITHOUT_SAMPLES(std::filesystem::exists(samples / "000002_lrb.csv")
+            && std::filesystem::exists(samples / "balance_sheet.xls"),
+        samples.string());
     ProgramFolder folder;
     Dialogs dialogs;
     MessageBoxRecorder boxes;
@@ -293,8 +307,8 @@ TEST(ImportDataTest, ImportsTheRealSampleFiles)
     dialogs.answers = {QStringLiteral("万科A")};
     ImportStatementFile(Portal::NetEase, StatementKind::Income, folder.Path());
     EXPECT_EQ(CountRows(folder, "income"), 62);
-    EXPECT_EQ(IncomeRow(folder, "000002", "20201231")[2], "年报");
-    EXPECT_EQ(IncomeRow(folder, "000002", "20200930")[2], "三季报");
+    EXPECT_EQ(IncomeField(folder, "000002", "20201231", 2), "年报");
+    EXPECT_EQ(IncomeField(folder, "000002", "20200930", 2), "三季报");
 
     dialogs.file = q((samples / "balance_sheet.xls").string());
     dialogs.answers = {QStringLiteral("300027"), QStringLiteral("华谊兄弟")};

@@ -7,6 +7,7 @@
 
 #include "outside/importdata/statement_file.h"
 #include "platform/text/text.h"
+#include "support/samples.h"
 
 using vrn::importdata::ColumnOfLabel;
 using vrn::importdata::ImportError;
@@ -301,6 +302,22 @@ TEST(NetEaseTest, LeavesOutDatesWithoutValuesAndKeepsTheFirstOfTwoLabels)
     EXPECT_EQ(s.unknownLabels, (std::vector<std::string>{"预收款项", "固定资产净值"}));
 }
 
+// "加：利息收入" is neither column, and without its lead it names both 利息收入 and
+// 其中：利息收入: its values go into neither and it is reported as unknown.
+TEST(NetEaseTest, ALabelThatNamesTwoColumnsIsUnknown)
+{
+    ASSERT_EQ(ColumnOfLabel(StatementKind::Income, "加：利息收入"), -1);
+    const std::string file = Gbk("报告日期,2021-03-31,\n"
+                                 "营业收入(万元),1,\n"
+                                 "加:利息收入(万元),2,\n");
+    const ParsedStatement s = ParseNetEaseCsv(file, StatementKind::Income);
+    ASSERT_EQ(s.rows.size(), 1u);
+    EXPECT_EQ(s.recognisedLabels, 1);
+    EXPECT_EQ(s.unknownLabels, std::vector<std::string>{"加：利息收入"});
+    EXPECT_TRUE(IsNull(Value(s, 0, StatementKind::Income, "利息收入")));
+    EXPECT_TRUE(IsNull(Value(s, 0, StatementKind::Income, "其中：利息收入")));
+}
+
 TEST(NetEaseTest, RejectsBadFilesWithAClearText)
 {
     struct Case {
@@ -447,8 +464,7 @@ TEST(SinaTest, RefusesARowShortOfADateButNotOfThePlaceholder)
 TEST(SampleFileTest, NetEaseIncomeStatement)
 {
     const std::string file = Sample("000002_lrb.csv");
-    if (file.empty())
-        GTEST_SKIP() << "no sample files";
+    VRN_SKIP_WITHOUT_SAMPLES(!file.empty(), VRN_STATEMENT_SAMPLES);
     const ParsedStatement s = ParseNetEaseCsv(file, StatementKind::Income);
     ASSERT_EQ(s.rows.size(), 62u);
     EXPECT_EQ(s.rows.front().date, "20210331");
@@ -468,8 +484,7 @@ TEST(SampleFileTest, NetEaseIncomeStatement)
 TEST(SampleFileTest, NetEaseBalanceSheet)
 {
     const std::string file = Sample("zcfzb002352.csv");
-    if (file.empty())
-        GTEST_SKIP() << "no sample files";
+    VRN_SKIP_WITHOUT_SAMPLES(!file.empty(), VRN_STATEMENT_SAMPLES);
     const ParsedStatement s = ParseNetEaseCsv(file, StatementKind::BalanceSheet);
     ASSERT_EQ(s.rows.size(), 13u);
     EXPECT_EQ(s.rows.front().date, "20181231");
@@ -485,8 +500,7 @@ TEST(SampleFileTest, NetEaseBalanceSheet)
 TEST(SampleFileTest, NetEaseCashflowInUtf8)
 {
     const std::string file = Sample("xjllb601668.csv");
-    if (file.empty())
-        GTEST_SKIP() << "no sample files";
+    VRN_SKIP_WITHOUT_SAMPLES(!file.empty(), VRN_STATEMENT_SAMPLES);
     const ParsedStatement s = ParseNetEaseCsv(file, StatementKind::Cashflow);
     ASSERT_FALSE(s.rows.empty());
     EXPECT_EQ(s.rows.front().date, "20181231");
@@ -503,8 +517,7 @@ TEST(SampleFileTest, SinaBalanceSheetAndIncomeStatement)
 {
     const std::string balance = Sample("balance_sheet.xls");
     const std::string income = Sample("income_statement.xls");
-    if (balance.empty() || income.empty())
-        GTEST_SKIP() << "no sample files";
+    VRN_SKIP_WITHOUT_SAMPLES(!balance.empty() && !income.empty(), VRN_STATEMENT_SAMPLES);
     const ParsedStatement b = ParseSinaXls(balance, StatementKind::BalanceSheet);
     ASSERT_EQ(b.rows.size(), 38u); // 39 date columns but the placeholder
     EXPECT_EQ(b.rows.front().date, "20171231");

@@ -166,4 +166,23 @@ void InstallUnexpectedExitHook()
         [](int code) { ADD_FAILURE() << "unexpected process exit with code " << code; });
 }
 
+void InstallUnexpectedMessageBoxHook()
+{
+    using namespace vrn::platform;
+    // A real box would wait for a click that never comes, until the test's timeout.
+    SetFallbackMessageBoxHook([](const MessageBoxRequest& r) {
+        ADD_FAILURE() << "unexpected message box \"" << r.caption.toStdString()
+                      << "\": " << r.text.toStdString();
+        switch (r.flags & MB_TYPEMASK) {
+        case MB_OKCANCEL:
+        case MB_YESNOCANCEL:
+            return IDCANCEL;
+        case MB_YESNO:
+            return IDNO;
+        default:
+            return IDOK;
+        }
+    });
+}
+
 } // namespace vrn::test

@@ -66,4 +66,9 @@ void MakeFileWritable(const std::string& path);
 // Makes every exit that no ExitRecorder expects a test failure (the test main installs it).
 void InstallUnexpectedExitHook();
 
+// Makes every message box that no hook of the test answers a test failure naming the box, and
+// answers it without showing it: Cancel where there is one, else No, else OK (the test main
+// installs it).
+void InstallUnexpectedMessageBoxHook();
+
 } // namespace vrn::test

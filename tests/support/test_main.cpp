@@ -39,5 +39,6 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     vrn::test::InstallUnexpectedExitHook();
+    vrn::test::InstallUnexpectedMessageBoxHook();
     return RUN_ALL_TESTS();
 }

@@ -27,6 +27,11 @@ protected:
     }
 };
 
+MessageBoxHook& fallbackHook()
+{
+    static MessageBoxHook h;
+    return h;
+}
 } // namespace
 
 void SetMessageBoxHook(MessageBoxHook h)
@@ -34,9 +39,16 @@ void SetMessageBoxHook(MessageBoxHook h)
     hook() = std::move(h);
 }
 
+void SetFallbackMessageBoxHook(MessageBoxHook h)
+{
+    fallbackHook() = std::move(h);
+}
+
 int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags)
 {
     if (const MessageBoxHook& h = hook())
+        return h(MessageBoxRequest{owner, text, caption, flags});
+    if (const MessageBoxHook& h = fallbackHook())
         return h(MessageBoxRequest{owner, text, caption, flags});
 
     // A box is centred on the screen; a hidden owner (the main window before it first shows)

@@ -42,8 +42,12 @@ struct MessageBoxRequest {
 // without a button gives IDCANCEL where there is one, else IDOK, as Windows does.
 int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags);
 
-// Tests see and answer every box; an empty hook restores the real boxes.
+// Tests see and answer every box; an empty hook restores the fallback below.
 using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
 void SetMessageBoxHook(MessageBoxHook hook);
+
+// Answers every box while no hook is set; empty (the default) shows the real boxes. A test
+// program sets one so that a box no test expected fails instead of waiting for a click.
+void SetFallbackMessageBoxHook(MessageBoxHook hook);
 
 } // namespace vrn::platform

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "support/program_folder.h"
 #include "support/x11_input.h"
 
 namespace {
@@ -29,6 +30,11 @@ struct Shown {
 // has shown it.
 std::optional<Shown> ShowBox(QWidget* owner, const QString& caption)
 {
+    // Real boxes here: the guard against unexpected boxes steps aside for this one.
+    vrn::platform::SetFallbackMessageBoxHook({});
+    struct Guard {
+        ~Guard() { vrn::test::InstallUnexpectedMessageBoxHook(); }
+    } guard;
     std::optional<Shown> shown;
     QTimer::singleShot(0, [&] {
         QMessageBox* box = nullptr;

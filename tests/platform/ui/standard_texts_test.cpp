@@ -10,16 +10,26 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
+#include "support/program_folder.h"
 
 namespace {
 
 using namespace vrn::platform;
 
 // Every test starts and ends without translators, so each one sees only what it installs.
+// The boxes here are the real ones.
 class StandardTextsTest : public ::testing::Test {
 protected:
-    void SetUp() override { RemoveTranslators(); }
-    void TearDown() override { RemoveTranslators(); }
+    void SetUp() override
+    {
+        RemoveTranslators();
+        SetFallbackMessageBoxHook({});
+    }
+    void TearDown() override
+    {
+        RemoveTranslators();
+        vrn::test::InstallUnexpectedMessageBoxHook();
+    }
     static void RemoveTranslators()
     {
         for (QTranslator* t : qApp->findChildren<QTranslator*>()) {

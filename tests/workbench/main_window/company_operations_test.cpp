@@ -270,13 +270,18 @@ TEST_F(CompanyOperationsTest, ChangeGroupMovesEveryRowOfTheCompany)
 
 TEST_F(CompanyOperationsTest, DeleteRemovesEveryRowOfTheCompanyAfterYes)
 {
+    // Codes on both sides of the company's: a condition other than equality takes one of them.
+    const std::string after = "600999";
+    ASSERT_GT(after, kCode);
+    for (const StatementKind kind : vrn::statements::kAllKinds)
+        add(kind, after, "丁", "20231231", "分组1");
     auto w = window(0);
     const Tables before = dump();
     MessageBoxRecorder boxes;
     boxes.answers = {vrn::platform::IDYES};
     fromToolbar(*w, 2);
     EXPECT_EQ(dump(), expected(before, [](std::vector<std::string>&) { return false; }));
-    EXPECT_EQ(listed(*w), sorted({"600001/甲", "600003/丙"}));
+    EXPECT_EQ(listed(*w), sorted({"600001/甲", "600003/丙", after + "/丁"}));
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].text, u("是否删除企业“" + kName + "”及其对应的所有财报数据？"));
     EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("请确认"));

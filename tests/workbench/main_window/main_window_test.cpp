@@ -689,4 +689,45 @@ TEST_F(MainWindowTest, TheChartSplitterDrawsALineWhileDraggingAndResizesOnReleas
     EXPECT_NEAR(w.P_client_client_top->height(), before + 40, 2);
 }
 
+// A press on a border in the header row of a statement grid, a drag and the release size
+// the column left of the border by as much as the mouse moved, wider or narrower.
+TEST_F(MainWindowTest, DraggingAColumnBorderOfAStatementGridSizesTheColumn)
+{
+    addTwoDifferentCompanies(folder_);
+    Tfrm_main w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.RzPageControl1->setCurrentIndex(1);
+    vrn::platform::TStringGrid* grid = w.sg_income;
+    QWidget* viewport = grid->viewport();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewport->isVisible() && viewport->width() > 400; }, 5000));
+    const auto moveTo = [viewport](const QPoint& at) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), viewport->mapToGlobal(QPointF(at)), Qt::NoButton,
+            Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &move);
+    };
+    // The label column, then the first date column shown (the loader hides some).
+    int dateCol = 1;
+    while (dateCol < grid->ColCount() && grid->CellRect(dateCol, 0).isEmpty())
+        ++dateCol;
+    ASSERT_LT(dateCol, grid->ColCount());
+    const struct {
+        int col;
+        int by;
+    } drags[] = {{0, 40}, {dateCol, -30}};
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.col);
+        const int before = grid->ColWidths(d.col);
+        const QRect header = grid->CellRect(d.col, 0);
+        ASSERT_FALSE(header.isEmpty());
+        const QPoint border(header.left() + before, header.center().y());
+        QTest::mousePress(viewport, Qt::LeftButton, {}, border);
+        moveTo(border + QPoint(d.by / 2, 0));
+        moveTo(border + QPoint(d.by, 0));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, border + QPoint(d.by, 0));
+        EXPECT_EQ(grid->ColWidths(d.col), before + d.by);
+        EXPECT_EQ(grid->CellRect(d.col, 1).width(), before + d.by);
+    }
+}
+
 } // namespace
