@@ -17,6 +17,10 @@
 #include "skin/skinned_window.h"
 #include "workbench/statements/statement_tables.h"
 
+namespace vrn::statements {
+class StatementStore;
+}
+
 class QLabel;
 class QPushButton;
 class QSplitter;
@@ -138,7 +142,6 @@ public:
     int SelRowBalance = 0;
     int SelRowIncome = 0;
     int SelRowCashflow = 0;
-    std::string SqlText; // statement of the company operation under way
     // Stand-ins for the company rename and change-group dialogs (tests answer them here);
     // empty runs the real dialogs.
     std::function<QString(const QString& oldName)> StockRenameDialog;
@@ -190,8 +193,7 @@ private:
     void DeleteCompany();
     void runCompanyMenuItem(int index);
     bool currentCompany(std::string& code, std::string& name) const;
-    void changeCompanyRows(
-        const std::string& head, const std::string& tail, const std::vector<vrn::platform::SqlValue>& params);
+    void changeCompanyRows(const std::function<void(vrn::statements::StatementStore&)>& change);
 
     bool shown_ = false;
 };
