@@ -72,7 +72,7 @@ public:
     void L_ad1MouseEnter(QLabel* Sender);
     void L_ad1MouseLeave(QLabel* Sender);
 
-    // Operations used by the other windows.
+    // Operations on the statement grids and the company list.
     void LayoutBalanceSheetGrid(vrn::platform::TStringGrid& grid);
     void LayoutIncomeGrid(vrn::platform::TStringGrid& grid);
     void LayoutCashflowGrid(vrn::platform::TStringGrid& grid);
@@ -93,7 +93,8 @@ public:
     void SaveIncomeEdits();
     void SaveCashflowEdits();
 
-    // Writers: store one value column of a statement grid through the connection in Db.
+    // Writers: store one value column of a statement grid through the connection in Db (the
+    // save opens it).
     void InsertBalanceSheetColumn(vrn::platform::TStringGrid& grid, int column, const std::string& code,
         const std::string& name, const std::string& period, const std::string& group);
     void InsertIncomeColumn(vrn::platform::TStringGrid& grid, int column, const std::string& code,
