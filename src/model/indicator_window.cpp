@@ -23,6 +23,7 @@
 #include "platform/ui/grid_cell.h"
 #include "platform/ui/rz_label.h"
 #include "platform/ui/string_grid.h"
+#include "workbench/statements/statement_database.h"
 
 using vrn::platform::Guarded;
 using vrn::platform::PaintGridCell;
@@ -298,8 +299,8 @@ void Tfrm_model::CalcIndicator()
         sg_data->SetCells(last, 0, q(p.date));
         sg_data->SetCells(last, 1, q(p.text));
     };
-    vrn::model::ComputeIndicator(ProgramDir.toStdString() + "vrndb.db3", StockCode.toStdString(),
-        vrn_data_type->Text().toStdString(), {.company = company, .point = point});
+    vrn::model::ComputeIndicator(vrn::statements::DatabasePath(ProgramDir.toStdString()),
+        StockCode.toStdString(), vrn_data_type->Text().toStdString(), {.company = company, .point = point});
     BuildIndicatorChart();
 }
 

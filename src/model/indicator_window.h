@@ -65,7 +65,7 @@ public:
     QPushButton* Button1 = nullptr;
 
     // Fields.
-    QString ProgramDir; // ends in "/"; the database file is ProgramDir + "vrndb.db3"
+    QString ProgramDir; // ends in "/"; the database file lies in it
     QString SkinNo;
     QString StockCode;
     int SelRowModel = 0;

@@ -1,6 +1,6 @@
 #include "support/program_folder.h"
 
-#include "dbbuild/db_build.h"
+#include "workbench/statements/statement_database.h"
 
 #include "platform/sys/process.h"
 #include "workbench/settings/settings.h"
@@ -28,7 +28,7 @@ ProgramFolder::ProgramFolder(bool withDatabase)
         throw std::runtime_error("cannot make a temporary program folder");
     AppPath = path_;
     if (withDatabase)
-        vrn::dbbuild::CreateEmptyDatabase(DatabasePath());
+        vrn::statements::BuildDatabaseFile(DatabasePath(), false);
 }
 
 ProgramFolder::~ProgramFolder()

@@ -8,12 +8,13 @@
 
 #include "platform/db/sqlite_database.h"
 #include "platform/ui/message_box.h"
+#include "workbench/statements/statement_database.h"
 #include "workbench/statements/statement_tables.h"
 
 namespace vrn::test {
 
-// A temporary program folder with a real vrndb.db3 made by the database builder's schema
-// code. It becomes AppPath for the test's lifetime.
+// A temporary program folder with a real vrndb.db3 made with the statement schema. It becomes AppPath for the
+// test's lifetime.
 class ProgramFolder {
 public:
     explicit ProgramFolder(bool withDatabase = true);
@@ -21,7 +22,7 @@ public:
 
     const std::string& Path() const { return path_; } // ends in "/"
     std::string File(const std::string& name) const { return path_ + name; }
-    std::string DatabasePath() const { return File("vrndb.db3"); }
+    std::string DatabasePath() const { return File(vrn::statements::kDatabaseFileName); }
 
     // One statement row: key texts and the values by column name (others NULL).
     void InsertRow(vrn::statements::StatementKind kind, const std::string& code, const std::string& name,

@@ -1,12 +1,6 @@
 #include "dbbuild/db_build.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <limits>
 #include <ostream>
 
@@ -14,102 +8,22 @@ namespace vrn::dbbuild {
 
 using vrn::platform::TSQLiteDatabase;
 
-namespace {
-
-std::string SystemError(const std::string& what, const std::string& path)
-{
-    return what + " " + path + ": " + std::strerror(errno);
-}
-
-// A new empty file next to the target, created exclusively. An empty file is a valid
-// empty SQLite database, which TSQLiteDatabase then opens like any existing file.
-std::string CreateTemporaryFile(const std::string& target)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string path = target + ".tmp" + std::to_string(::getpid());
-        if (attempt > 0)
-            path += "-" + std::to_string(attempt);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return path;
-        }
-        if (errno != EEXIST)
-            throw EDbBuildError(SystemError("cannot create", path));
-    }
-    throw EDbBuildError("cannot create a temporary file next to " + target);
-}
-
-void RemoveTemporaryFiles(const std::string& path)
-{
-    ::unlink(path.c_str());
-    ::unlink((path + "-journal").c_str());
-}
-
-// Flush the finished file before it takes the target's name.
-void SyncFile(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw EDbBuildError(SystemError("cannot open", path));
-    const int rc = ::fsync(fd);
-    ::close(fd);
-    if (rc != 0)
-        throw EDbBuildError(SystemError("cannot write", path));
-}
-
-void Fill(const std::string& path, const BuildRequest& request)
-{
-    TSQLiteDatabase db(path);
-    // The file is private until renamed; on any failure it is deleted, so the journal
-    // needs only to serve a rollback, not a crash.
-    db.ExecSQL("PRAGMA journal_mode = MEMORY");
-    db.ExecSQL("PRAGMA synchronous = OFF");
-    db.ExecSQL("PRAGMA cache_size = -65536");
-    CreateTables(db);
-    switch (request.content) {
-    case BuildContent::Empty:
-        break;
-    case BuildContent::Demo:
-        WriteDemoData(db);
-        break;
-    case BuildContent::Benchmark:
-        WriteBenchmarkData(db, request.benchmark);
-        break;
-    }
-    // Indexes built once over the finished tables are faster than kept up row by row.
-    CreateIndexes(db);
-}
-
-} // namespace
-
 void BuildDatabase(const std::string& path, const BuildRequest& request)
 {
-    if (path.empty())
-        throw EDbBuildError("no database path given");
-    struct stat st { };
-    if (::stat(path.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            throw EDbBuildError(path + " is a directory");
-        if (!request.force)
-            throw EDbBuildError(path + " already exists (use --force to replace it)");
-    }
     if (request.content == BuildContent::Benchmark)
         CheckBenchmarkSpec(request.benchmark); // before any file is made
-
-    const std::string temporary = CreateTemporaryFile(path);
-    try {
-        Fill(temporary, request);
-        SyncFile(temporary);
-        if (::rename(temporary.c_str(), path.c_str()) != 0)
-            throw EDbBuildError(SystemError("cannot rename the new database to", path));
-    } catch (const vrn::platform::ESQLiteException& e) {
-        RemoveTemporaryFiles(temporary);
-        throw EDbBuildError(std::string("database error: ") + e.what());
-    } catch (...) {
-        RemoveTemporaryFiles(temporary);
-        throw;
-    }
+    vrn::statements::BuildDatabaseFile(path, request.force, [&](TSQLiteDatabase& db) {
+        switch (request.content) {
+        case BuildContent::Empty:
+            break;
+        case BuildContent::Demo:
+            WriteDemoData(db);
+            break;
+        case BuildContent::Benchmark:
+            WriteBenchmarkData(db, request.benchmark);
+            break;
+        }
+    });
 }
 
 void CreateEmptyDatabase(const std::string& path)

@@ -1,7 +1,8 @@
-// The database builder: schema, StatementInserter, demo and benchmark data, and its command line.
+// The database builder: StatementInserter, demo and benchmark data, and its command line.
 #pragma once
 
 #include "platform/db/sqlite_database.h"
+#include "workbench/statements/statement_database.h"
 #include "workbench/statements/statement_tables.h"
 
 #include <cstdint>
@@ -14,36 +15,22 @@
 
 struct sqlite3_stmt;
 
-// Makes statement database files: the tables and indexes of a new vrndb.db3, a small demo
-// data set and deterministic full-market data for benchmarks. The program itself never
-// creates the file; this library (the vrn_dbbuild tool, tests and benchmarks) does.
+// Makes statement database files: a small demo data set and deterministic full-market data
+// for benchmarks, in files made with the statement schema.
 namespace vrn::dbbuild {
 
 // A build that could not be done (target exists, bad request, I/O or database failure).
-class EDbBuildError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using EDbBuildError = vrn::statements::EDatabaseFileError;
 
-// --- Schema -------------------------------------------------------------------------------
-
-// CREATE TABLE text of one statement table: key columns TEXT, value columns without a
-// declared type, so a bound integer stays an integer and a double stays a double.
-std::string CreateTableSql(vrn::statements::StatementKind kind);
-
-// Names of the two indexes of a table: on (股票代码, 日期) for the statement queries and on
-// (股票代码, 股票名称, 分组), which covers the company-list query.
-std::string CodeDateIndexName(vrn::statements::StatementKind kind);
-std::string CompanyIndexName(vrn::statements::StatementKind kind);
-
-// INSERT text naming every column of a table, keys first, with the parameters ?1, ?2, ...
-// in the same order.
-std::string InsertSql(vrn::statements::StatementKind kind);
-
-void CreateTables(vrn::platform::TSQLiteDatabase& db);
-void CreateIndexes(vrn::platform::TSQLiteDatabase& db);
-// Tables and indexes.
-void CreateSchema(vrn::platform::TSQLiteDatabase& db);
+// The schema lives with the statement tables; the builder makes its files with it.
+using vrn::statements::CodeDateIndexName;
+using vrn::statements::CompanyIndexName;
+using vrn::statements::CreateIndexes;
+using vrn::statements::CreateSchema;
+using vrn::statements::CreateTables;
+using vrn::statements::CreateTableSql;
+using vrn::statements::InsertSql;
+using vrn::statements::ReportTypeOfMonth;
 
 // --- Row insertion ------------------------------------------------------------------------
 
@@ -63,9 +50,6 @@ private:
     vrn::statements::StatementKind kind_;
     sqlite3_stmt* stmt_ = nullptr;
 };
-
-// "一季报", "半年报", "三季报", "年报" for the months 3, 6, 9, 12; other months as two digits.
-std::string ReportTypeOfMonth(int month);
 
 // --- Demo data ----------------------------------------------------------------------------
 

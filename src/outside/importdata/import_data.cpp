@@ -6,21 +6,17 @@
 #include <QInputDialog>
 #include <QLineEdit>
 
-#include "dbbuild/db_build.h"
 #include "platform/sys/program_folder.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_box.h"
+#include "workbench/statements/statement_database.h"
+#include "workbench/statements/statement_store.h"
 
 namespace vrn::importdata {
 
-using vrn::platform::QuoteIdent;
-using vrn::platform::SqlValue;
 using vrn::platform::TSQLiteDatabase;
-using vrn::statements::KeyColumns;
 using vrn::statements::StatementKind;
 using vrn::statements::StatementTitle;
-using vrn::statements::TableName;
-using vrn::statements::ValueColumns;
 
 namespace {
 
@@ -112,47 +108,21 @@ void SetTextPromptForTesting(TextPrompt prompt)
 
 std::optional<CompanyKeys> FindCompany(TSQLiteDatabase& db, const std::string& code)
 {
-    const auto keys = KeyColumns();
-    for (const StatementKind kind : vrn::statements::kAllKinds) {
-        const std::string sql = "SELECT " + QuoteIdent(keys[vrn::statements::kKeyName]) + ", "
-            + QuoteIdent(keys[vrn::statements::kKeyGroup]) + " FROM " + QuoteIdent(TableName(kind))
-            + " WHERE " + QuoteIdent(keys[vrn::statements::kKeyCode]) + " = ?1 LIMIT 1";
-        const vrn::platform::TSQLiteTable table = db.GetTable(sql, {SqlValue{code}});
-        if (table.Count() > 0)
-            return CompanyKeys{
-                code, std::string(table.FieldAsString(0)), std::string(table.FieldAsString(1))};
-    }
-    return std::nullopt;
+    return vrn::statements::StatementStore(db).FindCompany(code);
 }
 
 int WriteStatementRows(
     TSQLiteDatabase& db, StatementKind kind, const CompanyKeys& keys, const ParsedStatement& statement)
 {
-    const std::string table = QuoteIdent(TableName(kind));
-    const auto keyColumns = KeyColumns();
-    const auto valueColumns = ValueColumns(kind);
-    const std::string remove = "DELETE FROM " + table + " WHERE "
-        + QuoteIdent(keyColumns[vrn::statements::kKeyCode]) + " = ?1 AND "
-        + QuoteIdent(keyColumns[vrn::statements::kKeyDate]) + " = ?2";
-    const std::string insert = vrn::dbbuild::InsertSql(kind);
-
-    vrn::platform::TSQLiteTransaction transaction(db);
-    std::vector<SqlValue> params;
+    const std::size_t valueColumns = vrn::statements::ValueColumns(kind).size();
+    std::vector<vrn::statements::ImportedRow> rows;
+    rows.reserve(statement.rows.size());
     for (const StatementRow& row : statement.rows) {
-        if (row.values.size() != valueColumns.size())
+        if (row.values.size() != valueColumns)
             throw ImportError("内部错误：报表项目的数目不对。");
-        db.ExecSQL(remove, {SqlValue{keys.code}, SqlValue{row.date}});
-        params.clear();
-        params.emplace_back(keys.code);
-        params.emplace_back(keys.name);
-        params.emplace_back(row.date);
-        params.emplace_back(vrn::dbbuild::ReportTypeOfMonth(std::stoi(row.date.substr(4, 2))));
-        params.emplace_back(keys.group);
-        params.insert(params.end(), row.values.begin(), row.values.end());
-        db.ExecSQL(insert, params);
+        rows.push_back({row.date, row.values});
     }
-    transaction.Commit();
-    return static_cast<int>(statement.rows.size());
+    return vrn::statements::StatementStore(db).ReplaceImportedRows(kind, keys, rows);
 }
 
 std::string UnknownLabelsNote(const std::vector<std::string>& labels)
@@ -196,9 +166,9 @@ void ImportStatementFile(Portal portal, StatementKind kind, const std::string& p
         if (!IsValidCode(code))
             throw ImportError("股票代码“" + code + "”无效：股票代码由数字或字母组成，不能为空。");
 
-        const std::string databasePath = FolderWithSeparator(programFolder) + "vrndb.db3";
+        const std::string databasePath = vrn::statements::DatabasePath(FolderWithSeparator(programFolder));
         if (!vrn::platform::FileExists(databasePath))
-            vrn::dbbuild::BuildDatabase(databasePath, {vrn::dbbuild::BuildContent::Empty, {}, false});
+            vrn::statements::BuildDatabaseFile(databasePath, false);
 
         // A known company keeps its name and group; only a new one is asked for its name.
         std::optional<CompanyKeys> keys;

@@ -9,17 +9,14 @@
 
 #include "outside/importdata/statement_file.h"
 #include "platform/db/sqlite_database.h"
+#include "workbench/statements/statement_store.h"
 
 // The import commands behind the library's exports: choose a file, read it, ask for what
 // the file does not say, write the rows and report. UTF-8 inside; the exports convert.
 namespace vrn::importdata {
 
 // Key texts of the rows a file becomes.
-struct CompanyKeys {
-    std::string code;
-    std::string name;
-    std::string group;
-};
+using vrn::statements::CompanyKeys;
 
 // Replaces the rows of keys.code at every report date of `statement` in one transaction
 // (BEGIN IMMEDIATE): each date's old row is deleted and the new one inserted with every

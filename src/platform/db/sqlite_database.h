@@ -1,8 +1,10 @@
-// TSQLiteDatabase, TSQLiteTable and TSQLiteTransaction: the SQLite connection and its results.
+// TSQLiteDatabase, TSQLiteTable, TSQLiteTransaction and TSQLiteScopedConnection over SQLite.
+// its results.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -139,6 +141,28 @@ public:
 private:
     TSQLiteDatabase& db_;
     bool done_ = false;
+};
+
+// Opens a connection into a field that outlives the scope (a window's `Db`) and closes it at
+// the end of the scope, however the scope is left: a connection that failed is never used
+// again. Declare it before the scope's transaction, so that the rollback runs first.
+class TSQLiteScopedConnection {
+public:
+    TSQLiteScopedConnection(std::unique_ptr<TSQLiteDatabase>& field, const std::string& path)
+        : field_(field)
+    {
+        field_.reset();
+        field_ = std::make_unique<TSQLiteDatabase>(path);
+    }
+    ~TSQLiteScopedConnection() { field_.reset(); }
+    TSQLiteScopedConnection(const TSQLiteScopedConnection&) = delete;
+    TSQLiteScopedConnection& operator=(const TSQLiteScopedConnection&) = delete;
+
+    TSQLiteDatabase& operator*() const { return *field_; }
+    TSQLiteDatabase* operator->() const { return field_.get(); }
+
+private:
+    std::unique_ptr<TSQLiteDatabase>& field_;
 };
 
 // Quotes an identifier for SQL ("name" with inner quotes doubled). Only for the program's

@@ -21,19 +21,17 @@
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/grid_cell.h"
-#include "workbench/main_window/main_window.h"
 #include "workbench/settings/settings.h"
 #include "workbench/statements/database_file.h"
 #include "workbench/statements/statement_drawing.h"
 #include "workbench/statements/statement_grid.h"
 #include "workbench/statements/statement_loader.h"
 #include "workbench/statements/statement_tables.h"
+#include "workbench/statements/statement_store.h"
 
 using vrn::platform::Guarded;
 using vrn::platform::PaintGridCell;
-using vrn::platform::SqlValue;
 using vrn::platform::TSQLiteDatabase;
-using vrn::platform::TSQLiteTable;
 using vrn::platform::TStringGrid;
 using vrn::statements::StatementKind;
 using vrn::statements::StatementTitle;
@@ -63,11 +61,6 @@ std::string trimmed(const QString& s)
     return vrn::platform::Trim(s.toStdString());
 }
 
-std::string quoted(std::string_view name)
-{
-    return vrn::platform::QuoteIdent(name);
-}
-
 // Item index held by a compare option; a text that is no index of the box shows its first
 // item, so the window always compares something sensible.
 int OptionIndex(const std::string& option, int itemCount)
@@ -88,41 +81,6 @@ void styleGrid(TStringGrid* grid, const char* name)
     grid->SetFixedColor(vrn::platform::ColorToQColor(vrn::platform::clSilver));
     grid->SetDefaultRowHeight(20);
     grid->SetDefaultDrawing(false);
-}
-
-// Distinct code and name pairs of the three tables, of one group or of all.
-const std::string& companiesQuery(bool allGroups)
-{
-    static const std::array<std::string, 2> queries = [] {
-        std::array<std::string, 2> q;
-        for (int all = 0; all < 2; ++all) {
-            std::string sql;
-            for (StatementKind kind : vrn::statements::kAllKinds) {
-                if (!sql.empty())
-                    sql += " UNION ";
-                const auto keys = vrn::statements::KeyColumns();
-                sql += "SELECT " + quoted(keys[vrn::statements::kKeyCode]) + ", "
-                    + quoted(keys[vrn::statements::kKeyName]) + " FROM "
-                    + quoted(vrn::statements::TableName(kind));
-                if (!all)
-                    sql += " WHERE " + quoted(keys[vrn::statements::kKeyGroup]) + " = ?1";
-            }
-            q[static_cast<size_t>(all)] = sql;
-        }
-        return q;
-    }();
-    return queries[allGroups ? 1 : 0];
-}
-
-// One company's rows of a statement, newest report date first.
-std::string statementQuery(StatementKind kind, bool allTypes)
-{
-    const auto keys = vrn::statements::KeyColumns();
-    std::string sql = "SELECT * FROM " + quoted(vrn::statements::TableName(kind)) + " WHERE "
-        + quoted(keys[vrn::statements::kKeyCode]) + " = ?1";
-    if (!allTypes)
-        sql += " AND " + quoted(keys[vrn::statements::kKeyPeriod]) + " = ?2";
-    return sql + " ORDER BY CAST(" + quoted(keys[vrn::statements::kKeyDate]) + " AS INTEGER) DESC";
 }
 
 // A report date as the queries order it, like SQLite's CAST AS INTEGER: leading blanks,
@@ -484,43 +442,22 @@ void Tfrm_compare::LoadCompareCompanies()
     }
 
     TSQLiteDatabase db(vrn::statements::DatabasePath(ProgramDir));
-    const std::string group = trimmed(vrn_stockgroup->Text());
-    const bool all = group == "全部";
-    TSQLiteTable table
-        = all ? db.GetTable(companiesQuery(true)) : db.GetTable(companiesQuery(false), {group});
+    const std::vector<vrn::statements::Company> companies
+        = vrn::statements::StatementStore(db).Companies(trimmed(vrn_stockgroup->Text()));
 
     vrn::statements::GridUpdateScope scope(*sg_stock);
-    const auto keys = vrn::statements::KeyColumns();
-    int row = 0;
-    for (; !table.Eof(); table.Next(), ++row) {
+    for (int row = 0; row < static_cast<int>(companies.size()); ++row) {
         if (row > 0)
             sg_stock->SetRowCount(row + 1);
-        sg_stock->SetCells(
-            kStockNameColumn, row, toQString(table.FieldByName(keys[vrn::statements::kKeyName])));
-        sg_stock->SetCells(
-            kStockCodeColumn, row, toQString(table.FieldByName(keys[vrn::statements::kKeyCode])));
+        const vrn::statements::Company& company = companies[static_cast<size_t>(row)];
+        sg_stock->SetCells(kStockNameColumn, row, toQString(company.name));
+        sg_stock->SetCells(kStockCodeColumn, row, toQString(company.code));
     }
 }
 
 void Tfrm_compare::LoadCompareItems()
 {
-    const StatementKind kind = SelectedKind();
-    // Through the main window's layouts where it runs; they do the same on any grid.
-    if (frm_main) {
-        switch (kind) {
-        case StatementKind::BalanceSheet:
-            frm_main->LayoutBalanceSheetGrid(*sg_report);
-            break;
-        case StatementKind::Income:
-            frm_main->LayoutIncomeGrid(*sg_report);
-            break;
-        case StatementKind::Cashflow:
-            frm_main->LayoutCashflowGrid(*sg_report);
-            break;
-        }
-    } else {
-        vrn::statements::LayoutStatementGrid(kind, *sg_report);
-    }
+    vrn::statements::LayoutStatementGrid(SelectedKind(), *sg_report);
     sg_report->Invalidate();
 }
 
@@ -543,12 +480,10 @@ void Tfrm_compare::BuildCompareGrid()
     const std::string label = trimmed(sg_report->Cells(vrn::statements::kLabelColumn, itemRow));
 
     TSQLiteDatabase db(vrn::statements::DatabasePath(ProgramDir));
+    const vrn::statements::StatementStore store(db);
     const StatementKind kind = SelectedKind();
     const std::string reportType = trimmed(vrn_data_type->Text());
-    const bool allTypes = reportType == vrn::statements::kAllReportTypes;
-    const std::string sql = statementQuery(kind, allTypes);
     const bool tenThousands = vrn_data_dw->Text() == q(vrn::statements::kUnitTenThousand);
-    const std::string_view dateColumn = vrn::statements::KeyColumns()[vrn::statements::kKeyDate];
 
     int companies = 0;
     for (int stockRow = 0; stockRow < sg_stock->RowCount(); ++stockRow) {
@@ -560,11 +495,9 @@ void Tfrm_compare::BuildCompareGrid()
         sg_data->SetCells(0, dataRow, sg_stock->Cells(kStockNameColumn, stockRow));
 
         const std::string code = sg_stock->Cells(kStockCodeColumn, stockRow).toStdString();
-        TSQLiteTable table = allTypes ? db.GetTable(sql, {SqlValue(code)})
-                                      : db.GetTable(sql, {SqlValue(code), SqlValue(reportType)});
-        for (; !table.Eof(); table.Next()) {
-            std::string value = vrn::platform::Trim(table.FieldByName(label));
-            const QString date = toQString(table.FieldByName(dateColumn));
+        for (const vrn::statements::DatedValue& stored : store.ReadLineItem(kind, code, reportType, label)) {
+            std::string value = vrn::platform::Trim(stored.value);
+            const QString date = toQString(stored.date);
             if (tenThousands && !vrn::platform::IsEmptyValueText(value))
                 value = vrn::statements::TenThousandsText(value);
             int col = 1;

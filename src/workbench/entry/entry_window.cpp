@@ -11,17 +11,16 @@
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
-#include "workbench/main_window/main_window.h"
 #include "workbench/settings/settings.h"
+#include "workbench/statements/statement_database.h"
 #include "workbench/statements/statement_drawing.h"
 #include "workbench/statements/statement_grid.h"
 #include "workbench/statements/statement_tables.h"
+#include "workbench/statements/statement_store.h"
 #include "workbench/statements/statement_writer.h"
 
 using vrn::platform::Guarded;
 using vrn::platform::MessageBox;
-using vrn::platform::TSQLiteDatabase;
-using vrn::platform::TSQLiteTransaction;
 using vrn::platform::TStringGrid;
 using vrn::statements::StatementKind;
 
@@ -41,27 +40,6 @@ void notify(const char* text)
 {
     MessageBox(nullptr, q(text), q("请注意"), vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
 }
-
-Tfrm_main& mainWindow()
-{
-    if (!frm_main)
-        throw std::runtime_error("The main window is not open.");
-    return *frm_main;
-}
-
-// Closes the main window's connection however the save ends; a failed connection is never
-// used again.
-class CloseDatabase {
-public:
-    CloseDatabase() = default;
-    ~CloseDatabase()
-    {
-        if (frm_main)
-            frm_main->Db.reset();
-    }
-    CloseDatabase(const CloseDatabase&) = delete;
-    CloseDatabase& operator=(const CloseDatabase&) = delete;
-};
 
 QLabel* label(QWidget* parent, const char* name, const char* text, int x, int y)
 {
@@ -267,66 +245,24 @@ void Tfrm_newreport::Button1Click()
 bool Tfrm_newreport::SaveStatement(StatementKind kind, const std::string& code, const std::string& name,
     const std::string& date, const std::string& period)
 {
-    Tfrm_main& main = mainWindow();
-    main.Db.reset();
-    main.Db = std::make_unique<TSQLiteDatabase>(AppPath + "vrndb.db3");
-    const CloseDatabase closer;
-    TSQLiteDatabase& db = *main.Db;
-
-    // Taken before the look-up, so that nothing changes between the question and the write;
-    // any way out without Commit undoes the delete.
-    TSQLiteTransaction transaction(db);
-    {
-        const std::string table = vrn::platform::QuoteIdent(vrn::statements::TableName(kind));
-        const auto keys = vrn::statements::KeyColumns();
-        const vrn::platform::TSQLiteTable existing = db.GetTable("SELECT * FROM " + table + " WHERE "
-                + vrn::platform::QuoteIdent(keys[vrn::statements::kKeyCode]) + " = ?1 AND "
-                + vrn::platform::QuoteIdent(keys[vrn::statements::kKeyDate]) + " = ?2",
-            {code, date});
-        if (existing.Count() > 0) {
-            const int answer = MessageBox(nullptr, q(kOverwriteQuestion), q("请确认"),
-                vrn::platform::MB_YESNO | vrn::platform::MB_ICONQUESTION | vrn::platform::MB_DEFBUTTON2
-                    | vrn::platform::MB_SYSTEMMODAL);
-            if (answer != vrn::platform::IDYES)
-                return false;
-            vrn::statements::DeleteStatementRow(kind, db, code, date);
-        }
-    }
-
-    switch (kind) {
-    case StatementKind::BalanceSheet:
-        main.InsertBalanceSheetColumn(*sg_report, kValueColumn, code, name, period, std::string());
-        break;
-    case StatementKind::Income:
-        main.InsertIncomeColumn(*sg_report, kValueColumn, code, name, period, std::string());
-        break;
-    case StatementKind::Cashflow:
-        main.InsertCashflowColumn(*sg_report, kValueColumn, code, name, period, std::string());
-        break;
-    }
-    transaction.Commit();
-    return true;
+    vrn::statements::StatementColumn column = vrn::statements::GridColumn(kind, *sg_report, kValueColumn);
+    column.date = date;
+    const vrn::platform::TSQLiteScopedConnection db(Db, vrn::statements::DatabasePath(AppPath));
+    return vrn::statements::StatementStore(*db).SaveTypedStatement(kind, column, code, name, period, [] {
+        return MessageBox(nullptr, q(kOverwriteQuestion), q("请确认"),
+                   vrn::platform::MB_YESNO | vrn::platform::MB_ICONQUESTION | vrn::platform::MB_DEFBUTTON2
+                       | vrn::platform::MB_SYSTEMMODAL)
+            == vrn::platform::IDYES;
+    });
 }
 
 std::unique_ptr<Tfrm_newreport> CreateNewReportWindow(const QString& statementName)
 {
-    Tfrm_main& main = mainWindow();
     auto window = std::make_unique<Tfrm_newreport>();
     window->setWindowTitle(statementName);
     TStringGrid& grid = *window->sg_report;
-    if (const auto kind = StatementKindOfName(statementName.toStdString())) {
-        switch (*kind) {
-        case StatementKind::BalanceSheet:
-            main.LayoutBalanceSheetGrid(grid);
-            break;
-        case StatementKind::Income:
-            main.LayoutIncomeGrid(grid);
-            break;
-        case StatementKind::Cashflow:
-            main.LayoutCashflowGrid(grid);
-            break;
-        }
-    }
+    if (const auto kind = StatementKindOfName(statementName.toStdString()))
+        vrn::statements::LayoutStatementGrid(*kind, grid);
     grid.SetColCount(3);
     grid.SetColWidths(vrn::statements::kMarkColumn, -1);
     grid.SetColWidths(Tfrm_newreport::kValueColumn, Tfrm_newreport::kValueColumnWidth);

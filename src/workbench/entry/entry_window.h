@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/db/sqlite_database.h"
 #include "platform/ui/string_grid.h"
 #include "skin/skinned_window.h"
 #include "workbench/statements/statement_tables.h"
@@ -49,6 +50,8 @@ public:
 
     // Fields.
     int SelRowReport = 0;
+    // The connection of a save, open only while it runs.
+    std::unique_ptr<vrn::platform::TSQLiteDatabase> Db;
 
     static constexpr int kWindowWidth = 800;
     static constexpr int kValueColumn = 2;
@@ -68,7 +71,7 @@ private:
 };
 
 // Creates the entry window for "资产负债表", "利润表" or "现金流量表": caption, the grid laid out
-// by the main window's layout for that statement, one value column. The window runs no loop
+// as a statement grid of that kind, one value column. The window runs no loop
 // yet; ShowNewReportWindow is the usual way in.
 std::unique_ptr<Tfrm_newreport> CreateNewReportWindow(const QString& statementName);
 

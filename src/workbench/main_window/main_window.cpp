@@ -33,10 +33,10 @@
 #include "workbench/statements/statement_drawing.h"
 #include "workbench/statements/statement_grid.h"
 #include "workbench/statements/statement_loader.h"
+#include "workbench/statements/statement_store.h"
 #include "workbench/statements/statement_writer.h"
 
 using vrn::platform::Guarded;
-using vrn::platform::SqlValue;
 using vrn::platform::TStringGrid;
 using vrn::statements::StatementKind;
 
@@ -636,33 +636,14 @@ void Tfrm_main::LoadCompanyList()
         sg_stock->SetRow(0);
     {
         vrn::platform::TSQLiteDatabase db(vrn::statements::DatabasePath(AppPath));
-        const std::string group = vrn::platform::Trim(vrn_stockgroup->Text().toStdString());
-        // Each table's covering index yields its distinct pairs already grouped.
-        static const auto companyQuery = [](const char* where) {
-            std::string sql;
-            for (StatementKind k : vrn::statements::kAllKinds) {
-                if (!sql.empty())
-                    sql += " UNION ";
-                sql += "SELECT \"股票代码\", \"股票名称\" FROM "
-                    + vrn::platform::QuoteIdent(vrn::statements::TableName(k)) + where
-                    + " GROUP BY \"股票代码\", \"股票名称\"";
-            }
-            return sql;
-        };
-        static const std::string all = companyQuery("");
-        static const std::string ofGroup = companyQuery(" WHERE \"分组\" = ?1");
-        vrn::platform::TSQLiteTable table
-            = group == "全部" ? db.GetTable(all) : db.GetTable(ofGroup, {SqlValue(group)});
+        const std::vector<vrn::statements::Company> companies = vrn::statements::StatementStore(db).Companies(
+            vrn::platform::Trim(vrn_stockgroup->Text().toStdString()));
         vrn::statements::GridUpdateScope scope(*sg_stock);
-        if (!table.Eof()) {
-            const int code = table.FieldIndex("股票代码");
-            const int name = table.FieldIndex("股票名称");
-            sg_stock->SetRowCount(table.Count());
-            for (int row = 0; !table.Eof(); table.Next(), ++row) {
-                const auto n = table.FieldAsString(name);
-                const auto c = table.FieldAsString(code);
-                sg_stock->SetCells(0, row, QString::fromUtf8(n.data(), static_cast<qsizetype>(n.size())));
-                sg_stock->SetCells(1, row, QString::fromUtf8(c.data(), static_cast<qsizetype>(c.size())));
+        if (!companies.empty()) {
+            sg_stock->SetRowCount(static_cast<int>(companies.size()));
+            for (int row = 0; row < static_cast<int>(companies.size()); ++row) {
+                sg_stock->SetCellText(0, row, companies[static_cast<size_t>(row)].name);
+                sg_stock->SetCellText(1, row, companies[static_cast<size_t>(row)].code);
             }
         }
     }
@@ -861,11 +842,6 @@ QString savedNotice(StatementKind kind)
     return statementTitle(kind) + q("修改成功！");
 }
 
-std::string field(const vrn::platform::TSQLiteTable& table, std::string_view name)
-{
-    return std::string(table.FieldByName(name));
-}
-
 } // namespace
 
 void Tfrm_main::btn_edit_balancesheetClick()
@@ -1034,77 +1010,32 @@ void Tfrm_main::saveEdits(StatementKind kind)
         vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
 }
 
-// Every date column shown is replaced in one transaction: a failure at any step (a bad cell,
-// a refused statement, a locked or read-only file) rolls all of it back, so no stored row is
-// lost and the user can mend the cell and save again.
+// Every date column shown is replaced in one transaction; a failure at any step rolls all of
+// it back.
 void Tfrm_main::replaceStoredRows(StatementKind kind, const GridSource& source)
 {
-    using vrn::platform::QuoteIdent;
-    const auto keys = vrn::statements::KeyColumns();
-    const std::string codeColumn = QuoteIdent(keys[vrn::statements::kKeyCode]);
-    const auto keysOfDate = [&](StatementKind k) {
-        return "SELECT " + QuoteIdent(keys[vrn::statements::kKeyName]) + ", "
-            + QuoteIdent(keys[vrn::statements::kKeyPeriod]) + ", "
-            + QuoteIdent(keys[vrn::statements::kKeyGroup]) + " FROM "
-            + QuoteIdent(vrn::statements::TableName(k)) + " WHERE " + vrn::statements::LoadedRowsCondition()
-            + " LIMIT 1";
-    };
-    const auto groupOfCompany = [&](StatementKind k) {
-        return "SELECT " + QuoteIdent(keys[vrn::statements::kKeyGroup]) + " FROM "
-            + QuoteIdent(vrn::statements::TableName(k)) + " WHERE " + codeColumn + " = ?1 LIMIT 1";
-    };
-
-    const std::string& code = source.code;
     TStringGrid& grid = statementGrid(kind);
-    // Closes the connection however the save ends, after the transaction has been undone.
-    struct CloseDb {
-        std::unique_ptr<vrn::platform::TSQLiteDatabase>& db;
-        ~CloseDb() { db.reset(); }
-    } closeDb{Db};
-    Db = std::make_unique<vrn::platform::TSQLiteDatabase>(vrn::statements::DatabasePath(AppPath));
-    vrn::platform::TSQLiteTransaction transaction(*Db);
-    for (int c = vrn::statements::kFirstDateColumn; c < grid.ColCount(); ++c) {
-        const std::string& storedDate
-            = source.storedDates[static_cast<size_t>(c - vrn::statements::kFirstDateColumn)];
-        const std::string date = vrn::platform::Trim(grid.Cells(c, 0).toStdString());
-        std::string name;
-        std::string period;
-        std::string group;
-        const vrn::platform::TSQLiteTable stored
-            = Db->GetTable(keysOfDate(kind), {SqlValue(code), SqlValue(storedDate), SqlValue(date)});
-        if (!stored.Eof()) {
-            name = field(stored, keys[vrn::statements::kKeyName]);
-            period = field(stored, keys[vrn::statements::kKeyPeriod]);
-            group = field(stored, keys[vrn::statements::kKeyGroup]);
-        } else {
-            // The row went away from outside since the load: rebuild its keys from what the
-            // workbench knows of the company.
-            name = source.name;
-            period = vrn::statements::ReportTypeOfDate(date);
-            StatementKind order[]
-                = {kind, StatementKind::BalanceSheet, StatementKind::Income, StatementKind::Cashflow};
-            for (StatementKind k : order) {
-                const vrn::platform::TSQLiteTable other = Db->GetTable(groupOfCompany(k), {SqlValue(code)});
-                if (!other.Eof()) {
-                    group = field(other, keys[vrn::statements::kKeyGroup]);
-                    break;
-                }
+    std::vector<vrn::statements::LoadedDate> dates;
+    for (int c = vrn::statements::kFirstDateColumn; c < grid.ColCount(); ++c)
+        dates.push_back({source.storedDates[static_cast<size_t>(c - vrn::statements::kFirstDateColumn)],
+            vrn::platform::Trim(grid.Cells(c, 0).toStdString())});
+    const std::string& code = source.code;
+    const vrn::platform::TSQLiteScopedConnection db(Db, vrn::statements::DatabasePath(AppPath));
+    vrn::statements::StatementStore(*db).ReplaceLoadedRows(
+        kind, code, source.name, dates, [&](std::size_t index, const vrn::statements::RowKeys& keys) {
+            const int c = vrn::statements::kFirstDateColumn + static_cast<int>(index);
+            switch (kind) {
+            case StatementKind::BalanceSheet:
+                InsertBalanceSheetColumn(grid, c, code, keys.name, keys.period, keys.group);
+                break;
+            case StatementKind::Income:
+                InsertIncomeColumn(grid, c, code, keys.name, keys.period, keys.group);
+                break;
+            case StatementKind::Cashflow:
+                InsertCashflowColumn(grid, c, code, keys.name, keys.period, keys.group);
+                break;
             }
-        }
-        vrn::statements::DeleteLoadedStatementRows(kind, *Db, code, storedDate, date);
-        switch (kind) {
-        case StatementKind::BalanceSheet:
-            InsertBalanceSheetColumn(grid, c, code, name, period, group);
-            break;
-        case StatementKind::Income:
-            InsertIncomeColumn(grid, c, code, name, period, group);
-            break;
-        case StatementKind::Cashflow:
-            InsertCashflowColumn(grid, c, code, name, period, group);
-            break;
-        }
-    }
-    transaction.Commit();
+        });
 }
 
 // The next entry scrolls in from below: written into the label parked below the strip.

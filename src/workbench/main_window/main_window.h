@@ -18,6 +18,10 @@
 #include "workbench/main_window/ad_entries.h"
 #include "workbench/statements/statement_tables.h"
 
+namespace vrn::statements {
+class StatementStore;
+}
+
 class QLabel;
 class QPushButton;
 class QSplitter;
@@ -69,7 +73,7 @@ public:
     void L_ad1MouseEnter(QLabel* Sender);
     void L_ad1MouseLeave(QLabel* Sender);
 
-    // Operations used by the other windows.
+    // Operations on the statement grids and the company list.
     void LayoutBalanceSheetGrid(vrn::platform::TStringGrid& grid);
     void LayoutIncomeGrid(vrn::platform::TStringGrid& grid);
     void LayoutCashflowGrid(vrn::platform::TStringGrid& grid);
@@ -90,7 +94,8 @@ public:
     void SaveIncomeEdits();
     void SaveCashflowEdits();
 
-    // Writers: store one value column of a statement grid through the connection in Db.
+    // Writers: store one value column of a statement grid through the connection in Db (the
+    // save opens it).
     void InsertBalanceSheetColumn(vrn::platform::TStringGrid& grid, int column, const std::string& code,
         const std::string& name, const std::string& period, const std::string& group);
     void InsertIncomeColumn(vrn::platform::TStringGrid& grid, int column, const std::string& code,
@@ -139,7 +144,6 @@ public:
     int SelRowBalance = 0;
     int SelRowIncome = 0;
     int SelRowCashflow = 0;
-    std::string SqlText; // statement of the company operation under way
     // Stand-ins for the company rename and change-group dialogs (tests answer them here);
     // empty runs the real dialogs.
     std::function<QString(const QString& oldName)> StockRenameDialog;
@@ -193,8 +197,7 @@ private:
     void DeleteCompany();
     void runCompanyMenuItem(int index);
     bool currentCompany(std::string& code, std::string& name) const;
-    void changeCompanyRows(
-        const std::string& head, const std::string& tail, const std::vector<vrn::platform::SqlValue>& params);
+    void changeCompanyRows(const std::function<void(vrn::statements::StatementStore&)>& change);
 
     bool shown_ = false;
 };

@@ -11,8 +11,8 @@
 #include "workbench/main_window/main_window.h"
 #include "workbench/settings/settings.h"
 #include "workbench/statements/database_file.h"
+#include "workbench/statements/statement_store.h"
 
-using vrn::platform::SqlValue;
 using vrn::statements::StatementKind;
 
 namespace {
@@ -106,23 +106,13 @@ bool Tfrm_main::currentCompany(std::string& code, std::string& name) const
     return !vrn::platform::TrimView(code).empty();
 }
 
-// Runs one statement per table in one transaction: any failure undoes all of it, so the three
-// tables never disagree about a company's name or group. The connection is closed before the
-// list is refilled, however the operation ends.
-void Tfrm_main::changeCompanyRows(
-    const std::string& head, const std::string& tail, const std::vector<SqlValue>& params)
+// The store runs each change in one transaction over the three tables. The connection is
+// closed before the list is refilled, however the operation ends.
+void Tfrm_main::changeCompanyRows(const std::function<void(vrn::statements::StatementStore&)>& change)
 {
-    struct CloseDb {
-        std::unique_ptr<vrn::platform::TSQLiteDatabase>& db;
-        ~CloseDb() { db.reset(); }
-    } closeDb{Db};
-    Db = std::make_unique<vrn::platform::TSQLiteDatabase>(vrn::statements::DatabasePath(AppPath));
-    vrn::platform::TSQLiteTransaction transaction(*Db);
-    for (StatementKind kind : vrn::statements::kAllKinds) {
-        SqlText = head + vrn::platform::QuoteIdent(vrn::statements::TableName(kind)) + tail;
-        Db->ExecSQL(SqlText, params);
-    }
-    transaction.Commit();
+    const vrn::platform::TSQLiteScopedConnection db(Db, vrn::statements::DatabasePath(AppPath));
+    vrn::statements::StatementStore store(*db);
+    change(store);
 }
 
 void Tfrm_main::ChangeCompanyGroup()
@@ -138,8 +128,7 @@ void Tfrm_main::ChangeCompanyGroup()
     if (chosen.trimmed().isEmpty())
         return;
     const std::string group = chosen.trimmed() == q("全部") ? std::string() : chosen.toStdString();
-    changeCompanyRows(
-        "UPDATE ", " SET \"分组\" = ?1 WHERE \"股票代码\" = ?2", {SqlValue(group), SqlValue(code)});
+    changeCompanyRows([&](vrn::statements::StatementStore& store) { store.ChangeCompanyGroup(code, group); });
     LoadCompanyList();
     notice(q("企业“") + QString::fromStdString(name) + q("”分组修改成功！"));
 }
@@ -155,8 +144,8 @@ void Tfrm_main::RenameCompany()
     const QString newName = StockRenameDialog ? StockRenameDialog(oldName) : ShowStockRenameDialog(oldName);
     if (newName.trimmed().isEmpty())
         return;
-    changeCompanyRows("UPDATE ", " SET \"股票名称\" = ?1 WHERE \"股票代码\" = ?2",
-        {SqlValue(newName.toStdString()), SqlValue(code)});
+    changeCompanyRows(
+        [&](vrn::statements::StatementStore& store) { store.RenameCompany(code, newName.toStdString()); });
     LoadCompanyList();
     notice(q("企业“") + oldName + q("”更名成功！"));
 }
@@ -175,7 +164,7 @@ void Tfrm_main::DeleteCompany()
     if (answer != vrn::platform::IDYES)
         return;
     CheckDatabaseFile();
-    changeCompanyRows("DELETE FROM ", " WHERE \"股票代码\" = ?1", {SqlValue(code)});
+    changeCompanyRows([&](vrn::statements::StatementStore& store) { store.DeleteCompany(code); });
     LoadCompanyList();
     notice(q("企业“") + shown + q("”数据删除成功！"));
 }

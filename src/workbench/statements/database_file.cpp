@@ -6,11 +6,6 @@
 
 namespace vrn::statements {
 
-std::string DatabasePath(const std::string& appPath)
-{
-    return appPath + kDatabaseFileName;
-}
-
 void CheckDatabaseFile(const std::string& appPath)
 {
     using namespace vrn::platform;

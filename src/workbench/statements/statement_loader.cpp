@@ -1,9 +1,9 @@
 #include "workbench/statements/statement_loader.h"
 
 #include <QWidget>
-#include <array>
 #include <charconv>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -13,38 +13,14 @@
 #include "platform/ui/string_grid.h"
 #include "workbench/statements/database_file.h"
 #include "workbench/statements/statement_grid.h"
+#include "workbench/statements/statement_store.h"
 
 namespace vrn::statements {
 
-using vrn::platform::SqlValue;
 using vrn::platform::TSQLiteDatabase;
-using vrn::platform::TSQLiteTable;
 using vrn::platform::TStringGrid;
 
 namespace {
-
-struct Queries {
-    std::string all; // every report type
-    std::string ofType; // one report type
-};
-
-const Queries& queriesFor(StatementKind kind)
-{
-    static const std::array<Queries, 3> queries = [] {
-        std::array<Queries, 3> q;
-        for (StatementKind k : kAllKinds) {
-            const std::string base = "SELECT * FROM " + vrn::platform::QuoteIdent(TableName(k)) + " WHERE "
-                + vrn::platform::QuoteIdent(KeyColumns()[kKeyCode]) + " = ?1";
-            const std::string order
-                = " ORDER BY CAST(" + vrn::platform::QuoteIdent(KeyColumns()[kKeyDate]) + " AS INTEGER) DESC";
-            q[static_cast<size_t>(k)].all = base + order;
-            q[static_cast<size_t>(k)].ofType
-                = base + " AND " + vrn::platform::QuoteIdent(KeyColumns()[kKeyPeriod]) + " = ?2" + order;
-        }
-        return q;
-    }();
-    return queries[static_cast<size_t>(kind)];
-}
 
 // Below 10^15 the quotient's shortest decimal form is exactly i / 10000, so rounding it at
 // two decimals is rounding i at hundreds: integer arithmetic gives the same text as the
@@ -99,6 +75,21 @@ void LoadStatement(StatementKind kind, const std::string& appPath, const std::st
         return;
     CheckDatabaseFile(appPath);
 
+    std::vector<StatementColumn> columns;
+    std::exception_ptr readFailure;
+    {
+        TSQLiteDatabase db(DatabasePath(appPath));
+        const std::string type = vrn::platform::Trim(reportType.toUtf8().toStdString());
+        try {
+            StatementStore(db).ReadStatement(kind, code, type, columns);
+        } catch (...) {
+            // What was read before the failure is shown, as far as it goes.
+            if (columns.empty())
+                throw;
+            readFailure = std::current_exception();
+        }
+    }
+
     // In ten-thousands the values are converted while they are written, in the order the
     // conversion would visit them afterwards (column by column, top down). After a cell that
     // is no number the rest is written as read, so that a failure leaves the grid exactly as
@@ -106,43 +97,29 @@ void LoadStatement(StatementKind kind, const std::string& appPath, const std::st
     const bool tenThousands = unit != QString::fromUtf8(kUnitYuan);
     std::optional<vrn::platform::EConvertError> failure;
     int failedColumn = -1;
-    {
-        TSQLiteDatabase db(DatabasePath(appPath));
-        const std::string type = vrn::platform::Trim(reportType.toUtf8().toStdString());
-        const Queries& q = queriesFor(kind);
-        TSQLiteTable table = type == kAllReportTypes
-            ? db.GetTable(q.all, {SqlValue(code)})
-            : db.GetTable(q.ofType, {SqlValue(code), SqlValue(type)});
-
-        const std::span<const int> rows = LineItemRows(kind);
-        // Each row's column is looked up by its label once, at the first result row, in row
-        // order, so that a missing column fails where the first row reaches it.
-        std::vector<int> fields(rows.size(), -1);
-        const int dateField = table.Count() > 0 ? table.FieldIndex(KeyColumns()[kKeyDate]) : -1;
-        int col = kFirstDateColumn;
-        while (!table.Eof()) {
-            grid.SetColCount(col + 1);
-            grid.SetCellText(col, 0, table.FieldAsString(dateField));
-            if (storedDates)
-                storedDates->emplace_back(table.FieldAsString(dateField));
-            for (size_t i = 0; i < rows.size(); ++i) {
-                if (fields[i] < 0)
-                    fields[i] = table.FieldIndex(grid.Cells(kLabelColumn, rows[i]).toUtf8().toStdString());
-                const std::string_view text = table.FieldAsString(fields[i]);
-                if (tenThousands && !failure && !vrn::platform::IsEmptyValueText(text)) {
-                    if (const std::optional<std::string> converted = TryTenThousandsText(text)) {
-                        grid.SetCellText(col, rows[i], *converted);
-                        continue;
-                    }
-                    failure.emplace("'" + std::string(text) + "' is not a valid floating point value");
-                    failedColumn = col;
+    const std::span<const int> rows = LineItemRows(kind);
+    grid.SetColCount(kFirstDateColumn + static_cast<int>(columns.size()));
+    int col = kFirstDateColumn;
+    for (const StatementColumn& column : columns) {
+        grid.SetCellText(col, 0, column.date);
+        if (storedDates)
+            storedDates->push_back(column.date);
+        for (size_t i = 0; i < column.values.size(); ++i) {
+            const std::string_view text = column.values[i];
+            if (tenThousands && !failure && !vrn::platform::IsEmptyValueText(text)) {
+                if (const std::optional<std::string> converted = TryTenThousandsText(text)) {
+                    grid.SetCellText(col, rows[i], *converted);
+                    continue;
                 }
-                grid.SetCellText(col, rows[i], text);
+                failure.emplace("'" + std::string(text) + "' is not a valid floating point value");
+                failedColumn = col;
             }
-            table.Next();
-            ++col;
+            grid.SetCellText(col, rows[i], text);
         }
+        ++col;
     }
+    if (readFailure)
+        std::rethrow_exception(readFailure);
 
     editButton.setEnabled(grid.ColCount() > kFirstDateColumn);
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "workbench/statements/statement_store.h"
 #include "workbench/statements/statement_tables.h"
 
 class QWidget;
@@ -17,7 +18,6 @@ class TStringGrid;
 
 namespace vrn::statements {
 
-inline constexpr const char* kAllReportTypes = "全部";
 inline constexpr const char* kUnitYuan = "元";
 inline constexpr const char* kUnitTenThousand = "万元";
 inline constexpr int kYuanColumnWidth = 110;

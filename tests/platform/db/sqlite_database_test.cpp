@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -21,6 +23,7 @@ using vrn::platform::ESQLiteException;
 using vrn::platform::QuoteIdent;
 using vrn::platform::SqlValue;
 using vrn::platform::TSQLiteDatabase;
+using vrn::platform::TSQLiteScopedConnection;
 using vrn::platform::TSQLiteTable;
 using vrn::platform::TSQLiteTransaction;
 using vrn::test::TempDir;
@@ -402,6 +405,36 @@ TEST_F(SQLiteDatabaseTest, TransactionGuardRollsBackUnlessCommitted)
     }
     TSQLiteDatabase other(path_);
     EXPECT_EQ(CountRows(other), 2) << "a committed change is in the file";
+}
+
+// The field holds the connection for the scope only, however the scope ends; the scope's
+// transaction is rolled back before the connection closes.
+TEST_F(SQLiteDatabaseTest, ScopedConnectionFillsTheFieldForTheScopeOnly)
+{
+    std::unique_ptr<TSQLiteDatabase> field;
+    {
+        const TSQLiteScopedConnection db(field, path_);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(&*db, field.get());
+        EXPECT_EQ(CountRows(*db), 3);
+    }
+    EXPECT_EQ(field, nullptr);
+
+    try {
+        const TSQLiteScopedConnection db(field, path_);
+        TSQLiteTransaction transaction(*db);
+        db->ExecSQL("DELETE FROM t");
+        throw std::runtime_error("the operation fails");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(field, nullptr);
+    TSQLiteDatabase other(path_);
+    EXPECT_EQ(CountRows(other), 3) << "the delete was rolled back";
+
+    // A connection left in the field is replaced; one that cannot be opened leaves none.
+    field = std::make_unique<TSQLiteDatabase>(path_);
+    EXPECT_THROW(TSQLiteScopedConnection(field, dir_.File("missing.db3")), ESQLiteException);
+    EXPECT_EQ(field, nullptr);
 }
 
 TEST_F(SQLiteDatabaseTest, BeginInsideATransactionFails)

@@ -388,6 +388,7 @@ TEST_F(EntryWindowTest, EachCheckShowsItsMessageAndReturnsTheFocus)
         EXPECT_EQ(QApplication::focusWidget(), edits[c.focus]);
         // Nothing was opened or written, and the input stays.
         EXPECT_EQ(frm_main->Db, nullptr);
+        EXPECT_EQ(window_->Db, nullptr);
         EXPECT_EQ(w.sg_report->Cells(2, 0), QString());
         EXPECT_EQ(w.RzEdit3->text(), q(c.date));
         EXPECT_EQ(w.sg_report->Cells(2, 1), q("5"));
@@ -422,6 +423,7 @@ TEST_F(EntryWindowTest, AValidSaveStoresTheRowWithTheReportTypeOfItsMonth)
         EXPECT_EQ(boxes.boxes[0].owner, nullptr);
         EXPECT_EQ(w.sg_report->Cells(2, 0), q(c.date));
         EXPECT_EQ(frm_main->Db, nullptr);
+        EXPECT_EQ(window_->Db, nullptr);
         EXPECT_EQ(stored(StatementKind::Income, "600001", c.date, "会计期"), (Stored{"text", c.period}));
         EXPECT_EQ(stored(StatementKind::Income, "600001", c.date, "股票名称"), (Stored{"text", "甲公司"}));
         EXPECT_EQ(stored(StatementKind::Income, "600001", c.date, "分组"), (Stored{"text", ""}));
@@ -587,6 +589,7 @@ TEST_F(EntryWindowTest, SavingTheSameDateTwiceAsksAndYesReplaces)
     EXPECT_EQ(stored(StatementKind::Income, "600001", "20210930", column(StatementKind::Income, 2)),
         (Stored{"null", ""}));
     EXPECT_EQ(frm_main->Db, nullptr);
+    EXPECT_EQ(window_->Db, nullptr);
 }
 
 TEST_F(EntryWindowTest, YesReplacesARowStoredByOthersAndKeepsOtherRows)
@@ -625,6 +628,7 @@ TEST_F(EntryWindowTest, NoStoresNothingAndTheNextSaveOpensAgain)
         EXPECT_EQ(boxes.boxes[0].text, q(kOverwriteQuestion));
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(frm_main->Db, nullptr);
+        EXPECT_EQ(window_->Db, nullptr);
     }
     // The file is not left locked or open: the next save and a load work normally.
     w.RzEdit3->setText(QStringLiteral("20211231"));
@@ -658,6 +662,7 @@ protected:
             EXPECT_EQ(snapshot(), before);
         }
         EXPECT_EQ(frm_main->Db, nullptr);
+        EXPECT_EQ(window_->Db, nullptr);
         EXPECT_FALSE(error.text.isEmpty());
         EXPECT_EQ(window_->RzEdit1->text(), q("600001"));
     }
