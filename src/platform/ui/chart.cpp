@@ -248,6 +248,10 @@ TChart::TChart(QWidget* parent)
     view_->setFrameShape(QFrame::NoFrame);
     view_->setBackgroundBrush(Qt::white);
     view_->setRenderHint(QPainter::Antialiasing);
+    // The view would repaint only the areas Qt Charts reports changed, and those miss parts
+    // of what a line drew (its point marks, its antialiased edges) when its points are
+    // replaced or it is hidden: the whole plot is painted at every change instead.
+    view_->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -425,6 +429,7 @@ void TChart::sync()
     }
     // A legend without entries would still keep its band beside the plot.
     chart_->legend()->setVisible(legendVisible_ && listed);
+    view_->viewport()->update();
 }
 
 void TChart::syncAxes()
@@ -516,6 +521,9 @@ void TChart::fitAxisLabels()
         axisX_->append(label, *it);
     }
     axisX_->blockSignals(false);
+    // Qt Charts leaves the line of an axis without labels where the last labels had it (and
+    // at the scene's corner on a chart that never had any), so an empty axis shows none.
+    axisX_->setLineVisible(count > 0);
     Q_EMIT axisX_->categoriesChanged();
 }
 
@@ -523,6 +531,7 @@ void TChart::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     fitAxisLabels();
+    view_->viewport()->update();
 }
 
 QStringList TChart::AxisLabels()
