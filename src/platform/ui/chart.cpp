@@ -215,6 +215,8 @@ NiceScale niceScale(double lo, double hi, int ticks)
 // hold the text and this.
 constexpr int kLabelRoom = 12;
 
+constexpr int kChartMargin = 4;
+
 } // namespace
 
 TChart::TChart(QWidget* parent)
@@ -224,7 +226,7 @@ TChart::TChart(QWidget* parent)
     chart_->setAnimationOptions(QChart::NoAnimation);
     chart_->setBackgroundBrush(Qt::white);
     chart_->setBackgroundRoundness(0);
-    chart_->setMargins(QMargins(4, 4, 4, 4));
+    chart_->setMargins(QMargins(kChartMargin, kChartMargin, kChartMargin, kChartMargin));
     chart_->legend()->setAlignment(Qt::AlignRight);
 
     // A value axis with labels only where we put them: a category axis would make one label
@@ -483,8 +485,33 @@ void TChart::syncAxes()
         axisY_->setRange(scale.lo, scale.hi);
 }
 
+void TChart::fitRightMargin()
+{
+    // The newest date is written centred on the last position, half a position in from the
+    // plot's right edge; with no legend beside the plot its end would pass the chart's edge
+    // and be cut off. The right margin grows to hold it.
+    const QRectF plot = chart_->plotArea();
+    const int count = static_cast<int>(positionLabels_.size());
+    int wanted = kChartMargin;
+    if (count > 0 && plot.width() > 0) {
+        const int margin = chart_->margins().right();
+        const qreal halfPosition = plot.width() / count / 2;
+        const qreal labelEnd = plot.right() - halfPosition + widestLabel_ / 2.0 + kChartMargin;
+        const qreal edgeAtBase = chart_->size().width() - (margin - kChartMargin);
+        wanted = std::max(kChartMargin, kChartMargin + static_cast<int>(std::ceil(labelEnd - edgeAtBase)));
+    }
+    if (wanted == chart_->margins().right() || fittingMargin_)
+        return;
+    fittingMargin_ = true;
+    QMargins margins = chart_->margins();
+    margins.setRight(wanted);
+    chart_->setMargins(margins);
+    fittingMargin_ = false;
+}
+
 void TChart::fitAxisLabels()
 {
+    fitRightMargin();
     const int count = static_cast<int>(positionLabels_.size());
     int step = 1;
     if (count > 1) {
