@@ -1,6 +1,7 @@
 #include "platform/ui/grid_cell.h"
 
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QRect>
 #include <algorithm>
@@ -65,8 +66,13 @@ void PaintGridCell(
     canvas.fillRect(rect, brush);
     canvas.setFont(GridCellFont());
     canvas.setPen(QColor(Qt::black));
-    canvas.drawText(rect, static_cast<int>(align | Qt::AlignVCenter | Qt::TextSingleLine),
-        CellTextToDraw(text, canvas.fontMetrics(), rect.width()));
+    // A cell that runs past the right edge of what is painted (a column scrolled half into
+    // view) writes its text into the part that shows, so that no figure is cut at the edge.
+    QRect shown = rect;
+    if (const QPaintDevice* device = canvas.device())
+        shown.setRight(std::min(rect.right(), device->width() - 1));
+    canvas.drawText(shown, static_cast<int>(align | Qt::AlignVCenter | Qt::TextSingleLine),
+        CellTextToDraw(text, canvas.fontMetrics(), shown.width()));
 }
 
 } // namespace vrn::platform

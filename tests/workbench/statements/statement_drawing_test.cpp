@@ -315,6 +315,27 @@ TEST(StatementDrawingTest, AFigureTooWideForItsCellShowsAsHashesUntilTheColumnIs
     g.grid->SetColWidths(3, 240);
     check("widened");
     EXPECT_EQ(g.grid->ColWidths(2), 240);
+
+    // The last column only half in view: its figures are written into the part that shows.
+    g.grid->SetCells(3, 6, u8("1020140"));
+    g.grid->SetCells(3, 2, u8("-1234567.89%"));
+    const int cut = g.grid->CellRect(3, 2).left() + 60;
+    g.grid->resize(g.grid->width() - (g.grid->viewport()->width() - cut), g.grid->height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g.grid->viewport()->width() == cut; }, 5000));
+    const QImage img = g.grab().convertToFormat(QImage::Format_RGB32);
+    const struct {
+        int row;
+        const char* text;
+        QColor brush;
+        bool fits;
+    } half[] = {{2, "-1234567.89%", kWhite, false}, {6, "1020140", kWhite, true}, {3, "", kSkin1, true}};
+    for (const auto& c : half) {
+        SCOPED_TRACE(std::string("half in view: ") + c.text);
+        const QRect shown = g.grid->CellRect(3, c.row).intersected(g.grid->viewport()->rect());
+        ASSERT_EQ(shown.width(), 60);
+        EXPECT_EQ(
+            img.copy(shown), cellShowing(c.fits ? u8(c.text) : hashFill(60), shown, c.brush, Qt::AlignRight));
+    }
 }
 
 TEST(StatementDrawingTest, FontPenAndBrushLeftOnTheCanvas)
