@@ -66,10 +66,11 @@ void PaintGridCell(
     canvas.fillRect(rect, brush);
     canvas.setFont(GridCellFont());
     canvas.setPen(QColor(Qt::black));
-    // A cell that runs past the right edge of what is painted (a column scrolled half into
-    // view) writes its text into the part that shows, so that no figure is cut at the edge.
+    // A right-aligned figure in a column half in view (past the right edge of what is
+    // painted) is written into the part that shows: cut at the edge it would show its leading
+    // digits as a smaller figure. Names and dates are left to be clipped.
     QRect shown = rect;
-    if (const QPaintDevice* device = canvas.device())
+    if (const QPaintDevice* device = canvas.device(); device && (align & Qt::AlignRight))
         shown.setRight(std::min(rect.right(), device->width() - 1));
     canvas.drawText(shown, static_cast<int>(align | Qt::AlignVCenter | Qt::TextSingleLine),
         CellTextToDraw(text, canvas.fontMetrics(), shown.width()));

@@ -28,9 +28,9 @@ QString CellTextToDraw(const QString& text, const QFontMetrics& metrics, int wid
 
 // Paints one owner-drawn grid cell: fills the whole rect with `brush`, then draws `text` in
 // black with GridCellFont() on one line, vertically centred, without margin, as
-// CellTextToDraw gives it for the rect's width; a rect that runs past the right edge of the
-// painter's device has its text drawn into the part inside it. The painter keeps brush, font
-// and pen afterwards, as a canvas would.
+// CellTextToDraw gives it for the rect's width; right-aligned text of a rect that runs past
+// the right edge of the painter's device is drawn into the part inside it. The painter keeps
+// brush, font and pen afterwards, as a canvas would.
 void PaintGridCell(
     QPainter& canvas, const QRect& rect, const QColor& brush, const QString& text, Qt::Alignment align);
 

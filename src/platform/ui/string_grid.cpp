@@ -1133,9 +1133,7 @@ void TStringGrid::paintEvent(QPaintEvent* e)
                 p.fillRect(rect, back);
                 const QString& text = Cells(c.index, r.index);
                 if (!text.isEmpty()) {
-                    // A column half in view writes its text into the part that shows.
-                    QRect inner = rect.adjusted(2, 0, -2, 0);
-                    inner.setRight(std::min(inner.right(), width - 3));
+                    const QRect inner = rect.adjusted(2, 0, -2, 0);
                     p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                         CellTextToDraw(text, p.fontMetrics(), inner.width()));
                 }
