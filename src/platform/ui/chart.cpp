@@ -493,7 +493,9 @@ void TChart::fitRightMargin()
     const QRectF plot = chart_->plotArea();
     const int count = static_cast<int>(positionLabels_.size());
     int wanted = kChartMargin;
-    if (count > 0 && plot.width() > 0) {
+    // A legend beside the plot leaves the date room enough; the margin then stays as it is,
+    // so that the legend's own layout passes do not move the plot as well.
+    if (count > 0 && plot.width() > 0 && !chart_->legend()->isVisible()) {
         const int margin = chart_->margins().right();
         const qreal halfPosition = plot.width() / count / 2;
         const qreal labelEnd = plot.right() - halfPosition + widestLabel_ / 2.0 + kChartMargin;
