@@ -18,6 +18,7 @@
 #include "platform/ui/chart.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/string_grid.h"
+#include "support/chart_pixels.h"
 #include "support/eventually.h"
 #include "support/program_folder.h"
 #include "support/raised_text.h"
@@ -197,6 +198,71 @@ TEST_F(ModelWindowTest, DatabaseFailureIsReportedAndTheWindowStaysUsable)
     EXPECT_EQ(bars().size(), 2u);
     // The file was not created by the attempt.
     EXPECT_FALSE(vrn::platform::FileExists(folder_.DatabasePath()));
+}
+
+// Runs of columns of the chart's plot that hold the bars' own colour, left to right.
+std::vector<std::pair<int, int>> barRuns(vrn::platform::TChart& chart)
+{
+    chart.Refresh();
+    const QImage image = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb colour = chart.Series(0)->SeriesColor().rgb();
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        bool bar = false;
+        for (int y = 0; y < image.height() && !bar; ++y)
+            bar = image.pixel(x, y) == colour;
+        if (!bar)
+            continue;
+        if (!runs.empty() && runs.back().second == x - 1)
+            runs.back().second = x;
+        else
+            runs.emplace_back(x, x);
+    }
+    return runs;
+}
+
+TEST_F(ModelWindowTest, WithSeventyReportDatesTheLastDateAndTheLastBarShowWhole)
+{
+    const char* const quarters[] = {"0331", "0630", "0930", "1231"};
+    const char* const types[] = {"一季报", "半年报", "三季报", "年报"};
+    for (int i = 0; i < 70; ++i) {
+        const int q = (i + 2) % 4; // the last one is 20241231
+        const int year = 2024 - (69 - i + 1) / 4;
+        folder_.InsertRow(StatementKind::Income, "000009", "多期公司", std::to_string(year) + quarters[q],
+            types[q], "", inputs(1000, 600, 50 + i, 30, 10, 10));
+    }
+    Tfrm_model& w = openShown("000009");
+    pick("全部");
+    ASSERT_EQ(bars().size(), 70u);
+    ASSERT_EQ(bars().back().first, q("20241231"));
+    // As shown, and as large as the window is when it runs maximised on a small screen.
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "large" : "as shown");
+        if (large) {
+            const int before = w.Chart1->width();
+            w.resize(1366, 740);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w.Chart1->width() > before; }, 5000));
+        }
+        QTest::qWait(50); // Qt Charts lays the new size out
+        const QStringList shown = w.Chart1->ShownAxisLabels();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.back(), q("20241231"));
+        const auto labels = vrn::test::AxisLabelRuns(*w.Chart1);
+        ASSERT_EQ(labels.size(), static_cast<size_t>(shown.size()));
+        const int textWidth = QFontMetrics(w.Chart1->QtChart()->axes(Qt::Horizontal).at(0)->labelsFont())
+                                  .horizontalAdvance(q("20241231"));
+        // Every label is as wide as the text, the last one too, and inside the chart.
+        for (const auto& [first, last] : labels)
+            EXPECT_GE(last - first + 1, textWidth - 2) << first;
+        EXPECT_LT(labels.back().second, w.Chart1->width() - 1);
+
+        const auto runs = barRuns(*w.Chart1);
+        ASSERT_EQ(runs.size(), 70u);
+        const int barWidth = runs.front().second - runs.front().first;
+        for (const auto& [first, last] : runs)
+            EXPECT_NEAR(last - first, barWidth, 1) << first;
+        EXPECT_LT(runs.back().second, w.Chart1->QtChart()->plotArea().right());
+    }
 }
 
 TEST_F(ModelWindowTest, SelectionColourFollowsTheSkinNumber)

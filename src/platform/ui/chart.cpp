@@ -215,6 +215,8 @@ NiceScale niceScale(double lo, double hi, int ticks)
 // hold the text and this.
 constexpr int kLabelRoom = 12;
 
+constexpr int kChartMargin = 4;
+
 } // namespace
 
 TChart::TChart(QWidget* parent)
@@ -224,7 +226,7 @@ TChart::TChart(QWidget* parent)
     chart_->setAnimationOptions(QChart::NoAnimation);
     chart_->setBackgroundBrush(Qt::white);
     chart_->setBackgroundRoundness(0);
-    chart_->setMargins(QMargins(4, 4, 4, 4));
+    chart_->setMargins(QMargins(kChartMargin, kChartMargin, kChartMargin, kChartMargin));
     chart_->legend()->setAlignment(Qt::AlignRight);
 
     // A value axis with labels only where we put them: a category axis would make one label
@@ -248,6 +250,10 @@ TChart::TChart(QWidget* parent)
     view_->setFrameShape(QFrame::NoFrame);
     view_->setBackgroundBrush(Qt::white);
     view_->setRenderHint(QPainter::Antialiasing);
+    // The view would repaint only the areas Qt Charts reports changed, and those miss parts
+    // of what a line drew (its point marks, its antialiased edges) when its points are
+    // replaced or it is hidden: the whole plot is painted at every change instead.
+    view_->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -425,6 +431,7 @@ void TChart::sync()
     }
     // A legend without entries would still keep its band beside the plot.
     chart_->legend()->setVisible(legendVisible_ && listed);
+    view_->viewport()->update();
 }
 
 void TChart::syncAxes()
@@ -478,8 +485,35 @@ void TChart::syncAxes()
         axisY_->setRange(scale.lo, scale.hi);
 }
 
+void TChart::fitRightMargin()
+{
+    // The newest date is written centred on the last position, half a position in from the
+    // plot's right edge; with no legend beside the plot its end would pass the chart's edge
+    // and be cut off. The right margin grows to hold it.
+    const QRectF plot = chart_->plotArea();
+    const int count = static_cast<int>(positionLabels_.size());
+    int wanted = kChartMargin;
+    // A legend beside the plot leaves the date room enough; the margin then stays as it is,
+    // so that the legend's own layout passes do not move the plot as well.
+    if (count > 0 && plot.width() > 0 && !chart_->legend()->isVisible()) {
+        const int margin = chart_->margins().right();
+        const qreal halfPosition = plot.width() / count / 2;
+        const qreal labelEnd = plot.right() - halfPosition + widestLabel_ / 2.0 + kChartMargin;
+        const qreal edgeAtBase = chart_->size().width() - (margin - kChartMargin);
+        wanted = std::max(kChartMargin, kChartMargin + static_cast<int>(std::ceil(labelEnd - edgeAtBase)));
+    }
+    if (wanted == chart_->margins().right() || fittingMargin_)
+        return;
+    fittingMargin_ = true;
+    QMargins margins = chart_->margins();
+    margins.setRight(wanted);
+    chart_->setMargins(margins);
+    fittingMargin_ = false;
+}
+
 void TChart::fitAxisLabels()
 {
+    fitRightMargin();
     const int count = static_cast<int>(positionLabels_.size());
     int step = 1;
     if (count > 1) {
@@ -516,6 +550,9 @@ void TChart::fitAxisLabels()
         axisX_->append(label, *it);
     }
     axisX_->blockSignals(false);
+    // Qt Charts leaves the line of an axis without labels where the last labels had it (and
+    // at the scene's corner on a chart that never had any), so an empty axis shows none.
+    axisX_->setLineVisible(count > 0);
     Q_EMIT axisX_->categoriesChanged();
 }
 
@@ -523,6 +560,7 @@ void TChart::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     fitAxisLabels();
+    view_->viewport()->update();
 }
 
 QStringList TChart::AxisLabels()

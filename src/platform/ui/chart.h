@@ -178,6 +178,7 @@ private:
     void sync();
     void syncAxes();
     void fitAxisLabels();
+    void fitRightMargin();
 
     QChartView* view_ = nullptr;
     QChart* chart_ = nullptr;
@@ -191,6 +192,7 @@ private:
     bool titleVisible_ = false;
     bool legendVisible_ = true;
     bool syncPending_ = false;
+    bool fittingMargin_ = false;
     QStringList positionLabels_; // the label of each category position
     int widestLabel_ = 0; // pixels
     int labelStep_ = 0; // every n-th of positionLabels_ is on the axis

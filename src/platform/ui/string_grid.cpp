@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "platform/ui/application.h"
+#include "platform/ui/grid_cell.h"
 
 namespace vrn::platform {
 
@@ -1131,9 +1132,11 @@ void TStringGrid::paintEvent(QPaintEvent* e)
                 p.setPen(fore);
                 p.fillRect(rect, back);
                 const QString& text = Cells(c.index, r.index);
-                if (!text.isEmpty())
-                    p.drawText(rect.adjusted(2, 0, -2, 0),
-                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+                if (!text.isEmpty()) {
+                    const QRect inner = rect.adjusted(2, 0, -2, 0);
+                    p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                        CellTextToDraw(text, p.fontMetrics(), inner.width()));
+                }
             }
             if (OnDrawCell) {
                 // No box may open while the viewport is being painted: the failure is handed

@@ -11,7 +11,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -233,16 +232,13 @@ void Tfrm_main::buildControls()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    ToolBar1 = new QToolBar(client);
+    // A plain strip, not a tool bar: a tool bar would hide the buttons that do not fit behind
+    // an extension button. Here they stand side by side from the left edge, and those beyond
+    // the window's edge are cut off by it.
+    ToolBar1 = new QWidget(client);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setFixedHeight(56);
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
-    // A tool button on a toolbar takes the bar's icon size, and the bar's margin and spacing
-    // come from the style: both would shrink and shift the 63 x 50 pictures.
-    ToolBar1->setIconSize(QSize(63, 50));
-    ToolBar1->setStyleSheet(QStringLiteral(
-        "QToolBar { border: 0; background: transparent; padding: 0; margin: 0; spacing: 0; }"));
+    ToolBar1->setMinimumWidth(0);
     // Hint and picture of each button, left to right (ImageList_toolbar_normal, 63 x 50).
     const struct {
         const char* name;
@@ -252,6 +248,7 @@ void Tfrm_main::buildControls()
         {"tb_stock", "企业管理", 2}, {"tb_guide", "向导模板分析", 3}, {"tb_model", "专项指标分析", 4},
         {"tb_compare", "企业对比分析", 5}, {"tb_scan", "财报智能扫描", 6}, {"tb_skin", "主题皮肤", 7},
         {"tb_web", "关于", 8}, {"tb_exit", "关闭退出", 9}};
+    int barWidth = 0;
     for (const auto& b : buttons) {
         auto* button = new QToolButton(ToolBar1);
         const QString name = QString::fromLatin1(b.name);
@@ -271,9 +268,12 @@ void Tfrm_main::buildControls()
         button->setFixedSize(70, 56);
         button->setCursor(Qt::PointingHandCursor);
         button->setAutoRaise(true);
-        QAction* action = ToolBar1->addWidget(button);
-        if (name == QStringLiteral("tb_scan"))
-            action->setVisible(false); // never shown
+        if (name == QStringLiteral("tb_scan")) {
+            button->hide(); // never shown, and takes no place
+        } else {
+            button->move(barWidth, 0);
+            barWidth += button->width();
+        }
         if (name == QStringLiteral("tb_exit"))
             tb_exit = button;
     }

@@ -27,7 +27,6 @@ class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QTimer;
-class QToolBar;
 class QToolButton;
 
 // The workbench's main window: the company list, the filters, the chart and the three
@@ -104,7 +103,7 @@ public:
         const std::string& name, const std::string& period, const std::string& group);
 
     // Controls.
-    QToolBar* ToolBar1 = nullptr;
+    QWidget* ToolBar1 = nullptr; // the strip of tool buttons
     QToolButton* tb_exit = nullptr;
     QWidget* Panel_bottom = nullptr;
     vrn::platform::TRzLabel* RzLabel1 = nullptr;

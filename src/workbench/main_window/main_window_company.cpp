@@ -1,6 +1,6 @@
 // Company management of the main window: the company menu, the company list's context menu,
 // and moving, renaming and deleting a company across the three statement tables.
-#include <QToolBar>
+#include <QWidget>
 #include <memory>
 
 #include "platform/text/text.h"

@@ -1,7 +1,7 @@
 // The toolbar's commands: the import and entry menus, the guide, the indicator window, the
 // comparison, the skin chooser and the about box.
 #include <QColor>
-#include <QToolBar>
+#include <QWidget>
 #include <QToolButton>
 #include <string>
 #include <utility>

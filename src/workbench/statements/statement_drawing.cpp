@@ -1,44 +1,22 @@
 #include "workbench/statements/statement_drawing.h"
 
-#include <QFont>
 #include <QPainter>
 #include <QRect>
 #include <algorithm>
 #include <stdexcept>
 
 #include "platform/text/text.h"
+#include "platform/ui/grid_cell.h"
 #include "platform/ui/string_grid.h"
 #include "workbench/statements/statement_grid.h"
 
 namespace vrn::statements {
 
 using vrn::platform::ColorToQColor;
+using vrn::platform::PaintGridCell;
 using vrn::platform::TStringGrid;
 
 namespace {
-
-QFont cellFont()
-{
-    QFont font(QStringLiteral("微软雅黑"));
-    font.setPointSize(9);
-    font.setBold(false);
-    font.setItalic(false);
-    font.setUnderline(false);
-    font.setStrikeOut(false);
-    return font;
-}
-
-// Fills the whole cell and draws its text on one line, vertically centred, without margin.
-// The painter keeps brush, font and pen afterwards, as a canvas would.
-void paintCell(
-    QPainter& canvas, const QRect& rect, const QColor& brush, const QString& text, Qt::Alignment align)
-{
-    canvas.setBrush(brush);
-    canvas.fillRect(rect, brush);
-    canvas.setFont(cellFont());
-    canvas.setPen(ColorToQColor(vrn::platform::clBlack));
-    canvas.drawText(rect, static_cast<int>(align | Qt::AlignVCenter | Qt::TextSingleLine), text);
-}
 
 const QString& chartMark()
 {
@@ -71,16 +49,16 @@ void DrawStatementCell(const TStringGrid& grid, int col, int row, QPainter& canv
     const QColor cream = ColorToQColor(vrn::platform::clCream);
     const QString& text = grid.Cells(col, row);
     if (row == 0) {
-        paintCell(canvas, rect, cream, text, Qt::AlignHCenter);
+        PaintGridCell(canvas, rect, cream, text, Qt::AlignHCenter);
     } else if (col == kLabelColumn) {
         // The label cell stays cream on the selected row too.
-        paintCell(canvas, rect, cream, text, Qt::AlignLeft);
+        PaintGridCell(canvas, rect, cream, text, Qt::AlignLeft);
     } else if (row == selectedRow) {
-        paintCell(canvas, rect, SkinSelectionColor(skin), text, Qt::AlignRight);
+        PaintGridCell(canvas, rect, SkinSelectionColor(skin), text, Qt::AlignRight);
     } else {
         // Exactly "+": a padded mark charts, but does not colour the row.
         const bool marked = grid.Cells(kMarkColumn, row) == chartMark();
-        paintCell(canvas, rect, ColorToQColor(marked ? MarkedRowColor : vrn::platform::clWhite), text,
+        PaintGridCell(canvas, rect, ColorToQColor(marked ? MarkedRowColor : vrn::platform::clWhite), text,
             Qt::AlignRight);
     }
 }
@@ -143,7 +121,7 @@ void DrawStockCell(const TStringGrid& grid, int col, int row, QPainter& canvas, 
 {
     const QColor brush
         = row == selectedRow ? SkinSelectionColor(skin) : ColorToQColor(vrn::platform::clWhite);
-    paintCell(canvas, rect, brush, grid.Cells(col, row), Qt::AlignHCenter);
+    PaintGridCell(canvas, rect, brush, grid.Cells(col, row), Qt::AlignHCenter);
 }
 
 void BindStockGrid(TStringGrid& grid, int& selectedRow, std::function<std::string()> skin)

@@ -7,12 +7,15 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 
 #include "platform/ui/chart.h"
 #include "support/chart_pixels.h"
+#include "support/screen_pixels.h"
 
 using namespace vrn::platform;
 
@@ -37,6 +40,93 @@ int pixelsOf(TChart& chart, const QColor& color)
         for (int x = 0; x < image.width(); ++x)
             n += QColor(image.pixel(x, y)).rgb() == color.rgb();
     return n;
+}
+
+void addLine(TChart& chart, const char* title, std::initializer_list<double> values)
+{
+    auto series = std::make_unique<TLineSeries>();
+    series->SetTitle(u8(title));
+    int date = 20200331;
+    for (double v : values)
+        series->Add(v, QString::number(date++));
+    chart.AddSeries(std::move(series));
+}
+
+// A chart that was changed, shown beside one that only ever had its final lines: once both
+// are drawn the display must show the same pixels for both.
+class ChartOnScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (TChart* c : {&changed, &fresh}) {
+            c->setWindowFlag(Qt::FramelessWindowHint);
+            c->resize(520, 330);
+        }
+        changed.move(0, 0);
+        fresh.move(0, 360);
+        changed.show();
+        fresh.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&changed));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    }
+    // The line drawn in the first palette colour is on the display.
+    bool showsLine(TChart& c)
+    {
+        const QImage img = vrn::test::OnScreen(c);
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += QColor(img.pixel(x, y)).rgb() == TChart::PaletteColor(0).rgb();
+        return n > 20;
+    }
+    void expectSameOnScreen(const char* what)
+    {
+        const bool same = QTest::qWaitFor(
+            [&] { return vrn::test::OnScreen(changed) == vrn::test::OnScreen(fresh); }, 5000);
+        if (!same) {
+            vrn::test::OnScreen(changed).save(QStringLiteral("/tmp/chart-changed.png"));
+            vrn::test::OnScreen(fresh).save(QStringLiteral("/tmp/chart-fresh.png"));
+        }
+        EXPECT_TRUE(same) << what << ": the changed chart keeps pixels a fresh one has not "
+                          << "(/tmp/chart-changed.png, /tmp/chart-fresh.png)";
+    }
+    TChart changed;
+    TChart fresh;
+};
+
+TEST_F(ChartOnScreenTest, AClearedChartShowsWhatOneThatNeverHadALineShows)
+{
+    addLine(changed, "货币资金", {3.2e9, 4.1e9, 2.7e9, 5.9e9, 6.3e9});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsLine(changed); }, 5000));
+    changed.RemoveAllSeries();
+    expectSameOnScreen("cleared");
+}
+
+TEST_F(ChartOnScreenTest, ARebuiltChartShowsOnlyItsNewLines)
+{
+    addLine(changed, "货币资金", {3.2e9, 4.1e9, 2.7e9, 5.9e9, 6.3e9});
+    addLine(changed, "应收账款", {1.2e9, 1.1e9, 1.7e9, 1.9e9, 1.3e9});
+    addLine(changed, "预付款项", {0.1e9, 0.3e9, 0.2e9, 0.4e9, 0.3e9});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsLine(changed); }, 5000));
+    const auto rebuild = [](TChart& c) {
+        c.RemoveAllSeries();
+        addLine(c, "经营活动现金流入", {8e8, 9e8, 7e8});
+        addLine(c, "经营活动现金流出", {6e8, 5e8, 9.5e8});
+    };
+    rebuild(changed);
+    rebuild(fresh);
+    expectSameOnScreen("rebuilt");
+}
+
+TEST_F(ChartOnScreenTest, AResizedChartIsRedrawnWhole)
+{
+    for (TChart* c : {&changed, &fresh})
+        addLine(*c, "货币资金", {3.2e9, 4.1e9, 2.7e9, 5.9e9, 6.3e9});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsLine(changed); }, 5000));
+    changed.resize(440, 300);
+    QTest::qWait(50);
+    changed.resize(520, 330);
+    expectSameOnScreen("resized");
 }
 
 TEST(Chart, PointsKeepValuesAndLabelsInOrder)

@@ -16,8 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/grid_cell.h"
 #include "platform/ui/message_box.h"
 
+using vrn::platform::CellTextToDraw;
+using vrn::platform::GridCellFont;
+using vrn::platform::IsFigureText;
 using vrn::platform::MessageBoxRequest;
 using vrn::platform::TGridDrawState;
 using vrn::platform::TStringGrid;
@@ -867,6 +871,81 @@ TEST_F(GridTest, WithoutDefaultDrawingOnlyTheHandlerPaintsAndOnlyInsideItsCell)
                                                     : QColor(Qt::white);
             ASSERT_EQ(img.pixelColor(p), expected) << x << "," << y;
         }
+}
+
+TEST(GridCellText, AFigureThatDoesNotFitIsAFillOfHashesAndOtherTextIsLeftAlone)
+{
+    const QFontMetrics fm(GridCellFont());
+    const auto hashes = [&](int width) {
+        QString fill;
+        while (fm.horizontalAdvance(fill + u'#') <= width)
+            fill += u'#';
+        return fill;
+    };
+    const struct {
+        const char* text;
+        bool figure;
+    } cases[] = {
+        {"12345678901234.5", true},
+        {"-98765432109876.54", true},
+        {"+1,234,567,890,123", true},
+        {" 1000000000000000.0 ", true},
+        {"1.5e+300000000000", true},
+        {"-12345678901.23%", true},
+        {".5555555555555555", true},
+        {"20241231202412312024", true},
+        {"货币资金货币资金货币资金", false},
+        {"12345678901234.5元", false},
+        {"1.2.3.4.5.6.7.8.9.0", false},
+        {"--------------------", false},
+        {"nullnullnullnullnull", false},
+        {"1e", false},
+        {",123", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(IsFigureText(text), c.figure);
+        if (fm.horizontalAdvance(text) > 40) {
+            EXPECT_EQ(CellTextToDraw(text, fm, 40), c.figure ? hashes(40) : text);
+        }
+        EXPECT_EQ(CellTextToDraw(text, fm, fm.horizontalAdvance(text)), text); // just fits
+    }
+    EXPECT_EQ(CellTextToDraw(QStringLiteral("123456"), fm, 0), QString());
+}
+
+TEST_F(GridTest, DefaultDrawingShowsAFigureTooWideForItsCellAsHashes)
+{
+    grid->SetColWidths(1, 60);
+    grid->SetCells(1, 2, QStringLiteral("12345678901234.5"));
+    grid->SetCells(1, 3, QStringLiteral("1234"));
+    // Away from the current cell, which is drawn highlighted.
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    const QRect cell = grid->CellRect(1, 2);
+    // As the grid draws a cell's text: inside a margin of 2, left-aligned.
+    const auto drawn = [&](const QString& text, const QRect& r) {
+        QImage img(grid->viewport()->size(), QImage::Format_RGB32);
+        img.fill(grid->Color());
+        QPainter p(&img);
+        p.setFont(grid->font());
+        p.setPen(grid->palette().color(QPalette::Text));
+        p.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        p.end();
+        return img.copy(r);
+    };
+    const QFontMetrics fm(grid->font());
+    QString fill;
+    while (fm.horizontalAdvance(fill + u'#') <= cell.width() - 4)
+        fill += u'#';
+    QImage img = grab().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(img.copy(cell), drawn(fill, cell));
+    EXPECT_EQ(img.copy(grid->CellRect(1, 3)), drawn(QStringLiteral("1234"), grid->CellRect(1, 3)));
+    // Widened, the whole figure shows.
+    grid->SetColWidths(1, 200);
+    img = grab().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(
+        img.copy(grid->CellRect(1, 2)), drawn(QStringLiteral("12345678901234.5"), grid->CellRect(1, 2)));
 }
 
 TEST_F(GridTest, DefaultDrawingUsesFixedColourColourAndHighlight)

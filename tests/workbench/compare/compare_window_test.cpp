@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -603,6 +604,42 @@ TEST_F(CompareWindowTest, QuotesAndEmptyNamesAreListedAndComparedAsStored)
     // A group whose text is bound, not spliced.
     pick(w.vrn_stockgroup, 1);
     EXPECT_EQ(cells(*w.sg_stock), (std::vector<std::vector<std::string>>{{"", "乙", "Y"}}));
+}
+
+TEST_F(CompareWindowTest, EveryCompanyRowOfTheValueGridIsWholeOrReachableByScrolling)
+{
+    const char* const names[] = {"甲", "乙", "丙", "丁"};
+    for (int c = 0; c < 4; ++c)
+        for (int year = 2010; year <= 2023; ++year)
+            addGoodwill(std::to_string(c + 1), names[c], std::to_string(year) + "1231",
+                std::int64_t{1000000 + 10 * year + c});
+    Tfrm_compare& w = open();
+    selectItem(kGoodwillRow);
+    for (const char* name : names)
+        doubleClickCompany(name);
+    TStringGrid* grid = w.sg_data;
+    ASSERT_EQ(grid->RowCount(), 5);
+    // As large as shown, and as large as the window may be made.
+    for (const QSize size : {w.size(), QSize(1366, 740)}) {
+        SCOPED_TRACE(size.width());
+        w.resize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == size; }, 5000));
+        QTest::qWait(20);
+        for (int row = 1; row < grid->RowCount(); ++row) {
+            SCOPED_TRACE(row);
+            // The user scrolls down as far as the scroll bar goes if the row is not whole.
+            grid->verticalScrollBar()->setValue(
+                grid->verticalScrollBar()->isVisible() ? grid->verticalScrollBar()->maximum() : 0);
+            const QRect cell = grid->CellRect(0, row);
+            const QRect seen = grid->viewport()->rect();
+            if (cell.isEmpty() || !seen.contains(cell)) {
+                grid->verticalScrollBar()->setValue(0);
+                const QRect top = grid->CellRect(0, row);
+                EXPECT_TRUE(!top.isEmpty() && seen.contains(top)) << "row " << row << " is cut off";
+            }
+        }
+        grid->verticalScrollBar()->setValue(0);
+    }
 }
 
 TEST_F(CompareWindowTest, DrawsMarkedAndSelectedRowsInTheirColours)

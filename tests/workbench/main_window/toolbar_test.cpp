@@ -25,6 +25,7 @@
 #include "support/main_window_fixture.h"
 #include "support/pixels.h"
 #include "support/program_folder.h"
+#include "support/screen_pixels.h"
 #include "workbench/main_window/main_window.h"
 #include "workbench/main_window/outside_libraries.h"
 #include "workbench/main_window/toolbar_calls.h"
@@ -483,6 +484,53 @@ TEST_F(ToolbarTest, ButtonsStandSideBySideAndShowWholePictures)
     EXPECT_EQ(vrn::test::InkBox(bar, QRect(barWidth, 0, bar.width() - barWidth, 56),
                   [&](const QColor& c) { return c != background; }),
         QRect());
+}
+
+TEST_F(ToolbarTest, ANarrowWindowCutsTheButtonsOffAtItsEdgeAndAddsNoButton)
+{
+    addCompany("600001", "甲");
+    Tfrm_main& w = window();
+    QCursor::setPos(w.screen()->geometry().bottomRight());
+    const int barWidth = static_cast<int>(std::size(kVisibleButtons)) * 70;
+    ASSERT_GT(w.ToolBar1->width(), barWidth);
+    // The whole bar as the display shows it, once it has settled.
+    QImage wide;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage now = vrn::test::OnScreen(*w.ToolBar1);
+            const bool same = now == wide;
+            wide = now;
+            return same;
+        },
+        5000));
+    for (const int width : {590, 500}) {
+        SCOPED_TRACE(width);
+        w.resize(width, w.height());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.ToolBar1->width() < width; }, 5000));
+        const int shown = w.ToolBar1->width();
+        EXPECT_LT(shown, barWidth);
+        // The bar is laid out and painted at its new width before it is read off the display,
+        // which may still show the wide one.
+        QCoreApplication::sendPostedEvents();
+        w.repaint();
+        // The narrow bar is the wide one cut at the window's edge: no button stands in for
+        // the ones beyond it.
+        const bool cut = QTest::qWaitFor(
+            [&] { return vrn::test::OnScreen(*w.ToolBar1) == wide.copy(0, 0, shown, 56); }, 5000);
+        if (!cut)
+            vrn::test::OnScreen(*w.ToolBar1).save(QStringLiteral("/tmp/toolbar-narrow.png"));
+        EXPECT_TRUE(cut) << "the narrow bar differs from the wide one (/tmp/toolbar-narrow.png)";
+        int x = 0;
+        for (const auto& b : kVisibleButtons) {
+            EXPECT_EQ(button(b.name)->geometry(), QRect(x, 0, 70, 56)) << b.name;
+            x += 70;
+        }
+        for (QWidget* child : w.ToolBar1->findChildren<QWidget*>()) {
+            const bool named = std::any_of(std::begin(kVisibleButtons), std::end(kVisibleButtons),
+                [&](const auto& b) { return child->objectName() == QString::fromLatin1(b.name); });
+            EXPECT_TRUE(named || !child->isVisible()) << child->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(ToolbarTest, EachButtonShowsItsHint)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/graphics.h"
+#include "platform/ui/grid_cell.h"
 #include "platform/ui/string_grid.h"
 #include "workbench/statements/statement_drawing.h"
 #include "workbench/statements/statement_grid.h"
@@ -105,6 +106,31 @@ std::pair<int, int> inkSpan(const QImage& img, const QRect& r)
                 break;
             }
     return {first, last};
+}
+
+// A cell at `rect` of the viewport as it looks with `text` drawn alone: the brush, then the
+// text in the cell font, on one line, vertically centred, without margin. Drawn in place, so
+// that the glyphs fall on the same fractions of a pixel as in the grid.
+QImage cellShowing(const QString& text, const QRect& rect, const QColor& brush, Qt::Alignment align)
+{
+    QImage img(rect.bottomRight().x() + 1, rect.bottomRight().y() + 1, QImage::Format_RGB32);
+    img.fill(brush);
+    QPainter p(&img);
+    p.setFont(GridCellFont());
+    p.setPen(Qt::black);
+    p.drawText(rect, static_cast<int>(align | Qt::AlignVCenter | Qt::TextSingleLine), text);
+    p.end();
+    return img.copy(rect);
+}
+
+// As many "#" as a cell `width` pixels wide holds whole in the cell font.
+QString hashFill(int width)
+{
+    const QFontMetrics fm(GridCellFont());
+    QString fill;
+    while (fm.horizontalAdvance(fill + u'#') <= width)
+        fill += u'#';
+    return fill;
 }
 
 } // namespace
@@ -239,6 +265,77 @@ TEST(StatementDrawingTest, TextAlignmentWithoutMargin)
     EXPECT_GT(hFirst - header.left(), 20);
     EXPECT_NEAR(hFirst - header.left(), header.right() - hLast, 3);
     EXPECT_EQ(qGray(img.pixel(header.left() + 2, header.center().y())), qGray(kCream.rgb()));
+}
+
+TEST(StatementDrawingTest, AFigureTooWideForItsCellShowsAsHashesUntilTheColumnIsWidened)
+{
+    BoundGrid g(StatementKind::BalanceSheet);
+    constexpr int kDateWidth = 110; // a date column in yuan
+    g.grid->SetColWidths(2, kDateWidth);
+    g.grid->SetColWidths(3, 30);
+    g.click(2, 3);
+    ASSERT_EQ(g.selectedRow, 3);
+    g.grid->SetCells(kMarkColumn, 5, u8("+"));
+    const struct {
+        int col, row;
+        const char* text;
+        QColor brush;
+        Qt::Alignment align;
+        bool fits;
+    } cells[] = {
+        {2, 2, "12345678901234.5", kWhite, Qt::AlignRight, false},
+        {2, 3, "1000000000000000.0", kSkin1, Qt::AlignRight, false}, // the selected row
+        {2, 5, "-98765432109876.54", kMarked, Qt::AlignRight, false},
+        {2, 6, "12345.67", kWhite, Qt::AlignRight, true},
+        {2, 7, "-", kWhite, Qt::AlignRight, true},
+        {3, 0, "20221231", kCream, Qt::AlignHCenter, false}, // a date in a narrowed column
+        {3, 2, "-12.345%", kWhite, Qt::AlignRight, false},
+    };
+    for (const auto& c : cells)
+        g.grid->SetCells(c.col, c.row, u8(c.text));
+
+    const auto check = [&](const char* when) {
+        const QImage img = g.grab().convertToFormat(QImage::Format_RGB32);
+        for (const auto& c : cells) {
+            SCOPED_TRACE(std::string(when) + ": " + c.text);
+            const QRect r = g.grid->CellRect(c.col, c.row);
+            ASSERT_FALSE(r.isEmpty());
+            const bool fits = c.fits || r.width() > 200;
+            const QString shown = fits ? u8(c.text) : hashFill(r.width());
+            EXPECT_EQ(img.copy(r), cellShowing(shown, r, c.brush, c.align));
+            // The tail the cell could hold is not what it shows.
+            if (!fits) {
+                EXPECT_NE(img.copy(r), cellShowing(u8(c.text), r, c.brush, c.align));
+            }
+        }
+    };
+    check("narrow");
+    // The user drags the columns wider: the whole figures show.
+    g.grid->SetColWidths(2, 240);
+    g.grid->SetColWidths(3, 240);
+    check("widened");
+    EXPECT_EQ(g.grid->ColWidths(2), 240);
+
+    // The last column only half in view: its figures are written into the part that shows.
+    g.grid->SetCells(3, 6, u8("1020140"));
+    g.grid->SetCells(3, 2, u8("-1234567.89%"));
+    const int cut = g.grid->CellRect(3, 2).left() + 60;
+    g.grid->resize(g.grid->width() - (g.grid->viewport()->width() - cut), g.grid->height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g.grid->viewport()->width() == cut; }, 5000));
+    const QImage img = g.grab().convertToFormat(QImage::Format_RGB32);
+    const struct {
+        int row;
+        const char* text;
+        QColor brush;
+        bool fits;
+    } half[] = {{2, "-1234567.89%", kWhite, false}, {6, "1020140", kWhite, true}, {3, "", kSkin1, true}};
+    for (const auto& c : half) {
+        SCOPED_TRACE(std::string("half in view: ") + c.text);
+        const QRect shown = g.grid->CellRect(3, c.row).intersected(g.grid->viewport()->rect());
+        ASSERT_EQ(shown.width(), 60);
+        EXPECT_EQ(
+            img.copy(shown), cellShowing(c.fits ? u8(c.text) : hashFill(60), shown, c.brush, Qt::AlignRight));
+    }
 }
 
 TEST(StatementDrawingTest, FontPenAndBrushLeftOnTheCanvas)
