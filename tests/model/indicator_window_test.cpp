@@ -22,6 +22,7 @@
 #include "support/eventually.h"
 #include "support/program_folder.h"
 #include "support/raised_text.h"
+#include "support/text.h"
 
 using vrn::platform::SqlValue;
 using vrn::statements::StatementKind;
@@ -30,10 +31,8 @@ using vrn::test::ProgramFolder;
 
 namespace {
 
-QString q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using vrn::test::q;
+
 
 std::map<std::string, SqlValue> inputs(double r, double c, double s, double a, double d, double f)
 {

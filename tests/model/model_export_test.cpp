@@ -12,6 +12,7 @@
 #include "platform/gfx/resources.h"
 #include "platform/text/text.h"
 #include "support/program_folder.h"
+#include "support/text.h"
 #include "support/when_shown.h"
 
 using vrn::statements::StatementKind;
@@ -19,12 +20,10 @@ using vrn::test::ProgramFolder;
 
 namespace {
 
+using vrn::test::q;
+
 using ShowModel = const char* (*)(const char*, const char*, const char*);
 
-QString q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // The library stays loaded for the rest of the process, as in the workbench.
 ShowModel loadShowModel()

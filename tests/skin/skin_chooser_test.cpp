@@ -19,13 +19,12 @@
 #include "platform/ui/combo_box.h"
 #include "support/program_folder.h"
 #include "support/skin_fixture.h"
+#include "support/text.h"
 
 namespace {
 
-QString q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using vrn::test::q;
+
 
 // A program folder of its own and every message box recorded.
 class SkinChooserTest : public vrn::test::SkinFolderTest {

@@ -17,6 +17,7 @@
 #include "support/eventually.h"
 #include "support/program_folder.h"
 #include "support/raised_text.h"
+#include "support/text.h"
 #include "workbench/compare/compare_window.h"
 #include "workbench/settings/settings.h"
 #include "workbench/statements/statement_drawing.h"
@@ -29,10 +30,8 @@ using vrn::test::ProgramFolder;
 
 namespace {
 
-QString q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using vrn::test::q;
+
 
 std::string s(const QString& text)
 {

@@ -9,13 +9,10 @@
 
 #include "support/program_folder.h"
 #include "support/skin_fixture.h"
+#include "support/text.h"
 
 namespace vrn::test {
 
-inline QString q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // A program folder of its own (no options file: skin 1) and every message box recorded.
 class DialogTest : public SkinFolderTest {

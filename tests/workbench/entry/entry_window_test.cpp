@@ -20,6 +20,7 @@
 #include "platform/ui/message_box.h"
 #include "support/eventually.h"
 #include "support/program_folder.h"
+#include "support/text.h"
 #include "workbench/entry/entry_window.h"
 #include "workbench/main_window/main_window.h"
 #include "workbench/settings/settings.h"
@@ -32,10 +33,8 @@ using vrn::test::ProgramFolder;
 
 namespace {
 
-QString q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using vrn::test::q;
+
 
 // Chinese text reaches an edit the way an input method delivers it.
 void commitText(QWidget* target, const QString& text)

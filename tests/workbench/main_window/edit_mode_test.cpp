@@ -18,6 +18,7 @@
 #include "platform/ui/application.h"
 #include "support/main_window_fixture.h"
 #include "support/program_folder.h"
+#include "support/text.h"
 #include "workbench/main_window/main_window.h"
 #include "workbench/settings/settings.h"
 #include "workbench/statements/statement_tables.h"
@@ -32,14 +33,12 @@ using vrn::test::MessageBoxRecorder;
 
 namespace {
 
+using vrn::test::q;
+
 using Snapshot = std::vector<std::vector<std::vector<std::string>>>;
 
 const QString kEditCaption = QStringLiteral("返回浏览模式");
 
-QString qs(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 std::string cell(const TStringGrid& g, int col, int row)
 {
@@ -239,7 +238,7 @@ TEST_F(EditModeTest, StateTable)
             const std::string typed = c.event == Event::YesFails ? "12元" : "4321";
             if (c.event != Event::Enter) {
                 click(*w, kind, boxes);
-                g.SetCells(2, row, qs(typed));
+                g.SetCells(2, row, q(typed));
             }
             if (c.event == Event::EmptyCode)
                 w->sg_stock->SetCells(1, w->sg_stock->Row(), QStringLiteral(" \t"));
@@ -780,6 +779,32 @@ enum class Fault {
     FileGone
 };
 
+const char* FaultName(Fault fault)
+{
+    switch (fault) {
+    case Fault::BadCell:
+        return "BadCellInTheLastColumn";
+    case Fault::ThousandsSeparator:
+        return "ThousandsSeparatorInTheLastColumn";
+    case Fault::RefusedInsert:
+        return "InsertRefusedByTheDatabase";
+    case Fault::ReadOnlyFile:
+        return "ReadOnlyFile";
+    case Fault::ReadOnlyConnection:
+        return "ReadOnlyConnection";
+    case Fault::Locked:
+        return "LockedByAnotherConnection";
+    case Fault::FileGone:
+        return "FileGoneSinceTheLoad";
+    }
+    return "Unknown";
+}
+
+void PrintTo(Fault fault, std::ostream* os)
+{
+    *os << FaultName(fault);
+}
+
 class SaveFaultTest : public EditModeTest, public ::testing::WithParamInterface<Fault> { };
 
 TEST_P(SaveFaultTest, NothingStoredIsLostAndTheSaveCanBeRepeated)
@@ -796,15 +821,18 @@ TEST_P(SaveFaultTest, NothingStoredIsLostAndTheSaveCanBeRepeated)
     MessageBoxRecorder boxes;
     click(*w, StatementKind::BalanceSheet, boxes);
     TStringGrid& g = *w->sg_balancesheet;
-    ASSERT_EQ(g.ColCount(), 5); // 20231231, 20230930, 20230630
-    g.SetCells(2, 1, QStringLiteral("1111"));
-    g.SetCells(3, 1, QStringLiteral("2222"));
-    g.SetCells(4, 1, QStringLiteral("3333"));
+    ASSERT_EQ(g.ColCount(), 5);
+    const int dec = 2, sep = 3, jun = 4; // the columns of 20231231, 20230930 and 20230630
+    const int cash = rowOf(StatementKind::BalanceSheet, "货币资金");
+    const int inventory = rowOf(StatementKind::BalanceSheet, "存货");
+    g.SetCells(dec, cash, QStringLiteral("1111"));
+    g.SetCells(sep, cash, QStringLiteral("2222"));
+    g.SetCells(jun, cash, QStringLiteral("3333"));
     if (fault == Fault::BadCell)
-        g.SetCells(4, 19, QStringLiteral("12元"));
+        g.SetCells(jun, inventory, QStringLiteral("12元"));
     if (fault == Fault::ThousandsSeparator)
-        g.SetCells(4, 19, QStringLiteral("1,234"));
-    const std::vector<std::string> typed = {cell(g, 2, 1), cell(g, 3, 1), cell(g, 4, 1), cell(g, 4, 19)};
+        g.SetCells(jun, inventory, QStringLiteral("1,234"));
+    const std::vector<std::string> typed = {cell(g, dec, cash), cell(g, sep, cash), cell(g, jun, cash), cell(g, jun, inventory)};
     if (fault == Fault::RefusedInsert)
         folder_.Exec("CREATE TRIGGER refuse BEFORE INSERT ON balancesheet WHEN NEW.\"日期\" = '20230630' "
                      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
@@ -870,13 +898,13 @@ TEST_P(SaveFaultTest, NothingStoredIsLostAndTheSaveCanBeRepeated)
     EXPECT_EQ(snapshot(), before);
     expectMode(*w, StatementKind::BalanceSheet, true);
     EXPECT_TRUE(w->rz_edithint->isVisibleTo(w.get()));
-    EXPECT_EQ((std::vector<std::string>{cell(g, 2, 1), cell(g, 3, 1), cell(g, 4, 1), cell(g, 4, 19)}), typed);
+    EXPECT_EQ((std::vector<std::string>{cell(g, dec, cash), cell(g, sep, cash), cell(g, jun, cash), cell(g, jun, inventory)}), typed);
     EXPECT_FALSE(w->Db);
 
     // The user mends what was wrong and saves again.
     if (fault == Fault::RefusedInsert)
         folder_.Exec("DROP TRIGGER refuse");
-    g.SetCells(4, 19, QStringLiteral("19"));
+    g.SetCells(jun, inventory, QStringLiteral("19"));
     click(*w, StatementKind::BalanceSheet, boxes, {IDYES});
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[1].text, QStringLiteral("资产负债表修改成功！"));
@@ -891,24 +919,6 @@ TEST_P(SaveFaultTest, NothingStoredIsLostAndTheSaveCanBeRepeated)
 INSTANTIATE_TEST_SUITE_P(Faults, SaveFaultTest,
     ::testing::Values(Fault::BadCell, Fault::ThousandsSeparator, Fault::RefusedInsert, Fault::ReadOnlyFile,
         Fault::ReadOnlyConnection, Fault::Locked, Fault::FileGone),
-    [](const ::testing::TestParamInfo<Fault>& info) {
-        switch (info.param) {
-        case Fault::BadCell:
-            return "BadCellInTheLastColumn";
-        case Fault::ThousandsSeparator:
-            return "ThousandsSeparatorInTheLastColumn";
-        case Fault::RefusedInsert:
-            return "InsertRefusedByTheDatabase";
-        case Fault::ReadOnlyFile:
-            return "ReadOnlyFile";
-        case Fault::ReadOnlyConnection:
-            return "ReadOnlyConnection";
-        case Fault::Locked:
-            return "LockedByAnotherConnection";
-        case Fault::FileGone:
-            return "FileGoneSinceTheLoad";
-        }
-        return "Unknown";
-    });
+    [](const ::testing::TestParamInfo<Fault>& info) { return std::string(FaultName(info.param)); });
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/string_grid.h"
 #include "support/program_folder.h"
+#include "support/text.h"
 #include "workbench/statements/statement_grid.h"
 #include "workbench/statements/statement_loader.h"
 #include "workbench/statements/statement_writer.h"
@@ -19,10 +20,8 @@ using namespace vrn::statements;
 
 namespace {
 
-QString qs(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
+using vrn::test::q;
+
 
 // One stored value with its storage class, e.g. "integer:7", "real:1000.0", "null:".
 std::string storedValue(
@@ -51,7 +50,7 @@ protected:
         TStringGrid& g = grids_[static_cast<int>(kind)];
         LayoutStatementGrid(kind, g);
         g.SetColCount(kFirstDateColumn + 1);
-        g.SetCells(kFirstDateColumn, 0, qs(date));
+        g.SetCells(kFirstDateColumn, 0, q(date));
         return g;
     }
     void insert(StatementKind kind, const TStringGrid& g, const std::string& code = "600001",

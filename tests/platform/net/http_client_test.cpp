@@ -7,7 +7,7 @@
 #include <optional>
 #include <thread>
 
-#include "test_http_server.h"
+#include "support/test_http_server.h"
 
 using vrn::platform::EIdException;
 using vrn::platform::EIdHTTPProtocolException;
@@ -81,6 +81,11 @@ struct FailureCase {
     std::optional<int> status; // a protocol failure with this status
     const char* textPart;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TIdHTTPFailure : public ::testing::TestWithParam<FailureCase> { };
 

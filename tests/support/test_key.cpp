@@ -1,4 +1,4 @@
-#include "test_key.h"
+#include "support/test_key.h"
 
 #include <QFile>
 #include <QProcess>

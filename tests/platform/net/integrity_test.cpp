@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "support/file_bytes.h"
-#include "test_key.h"
+#include "support/test_key.h"
 
 using vrn::platform::MatchesSha256;
 using vrn::platform::PathInsideFolder;

@@ -8,6 +8,7 @@
 #include "platform/text/text.h"
 #include "support/program_folder.h"
 #include "support/samples.h"
+#include "support/text.h"
 
 using vrn::importdata::ImportStatementFile;
 using vrn::importdata::Portal;
@@ -19,10 +20,8 @@ using vrn::test::ProgramFolder;
 
 namespace {
 
-QString q(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
+using vrn::test::q;
+
 
 // Replaces both dialogs: the file chooser returns `file` (nullopt: cancelled), the prompt
 // answers from `answers` in order and notes every question.

@@ -8,7 +8,7 @@
 #include "platform/net/integrity.h"
 #include "platform/text/text.h"
 #include "support/file_bytes.h"
-#include "test_key.h"
+#include "support/test_key.h"
 
 using vrn::platform::Sha256Hex;
 using vrn::platform::Utf8ToGbk;

@@ -18,8 +18,8 @@
 #include "platform/ui/application.h"
 #include "support/file_bytes.h"
 #include "support/program_folder.h"
-#include "test_http_server.h"
-#include "test_key.h"
+#include "support/test_http_server.h"
+#include "support/test_key.h"
 #include "workbench/settings/settings.h"
 
 using vrn::platform::IDNO;
@@ -183,6 +183,11 @@ struct VersionCase {
     bool asks;
 };
 
+void PrintTo(const VersionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class LauncherVersion : public Launcher, public ::testing::WithParamInterface<VersionCase> { };
 
 TEST_P(LauncherVersion, AsksOnlyWhenTheLatestVersionDiffersAndNoAnswerFetchesNothing)
@@ -235,6 +240,11 @@ struct DescriptionCase {
     bool stored;
     std::function<void(Launcher&, TestHttpServer&, const std::string&)> tamper;
 };
+
+void PrintTo(const DescriptionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LauncherDescription : public Launcher, public ::testing::WithParamInterface<DescriptionCase> {
 public:

@@ -1,0 +1,288 @@
+#include "string_grid_fixture.h"
+
+namespace {
+
+using namespace vrn::test::grid;
+
+// --- drawing ------------------------------------------------------------------------------
+
+TEST_F(GridTest, DrawCellGetsEveryVisibleCellWithItsState)
+{
+    grid->SetColCount(5);
+    grid->SetRowCount(6);
+    grid->SetColWidths(2, -1);
+    showFocused();
+    ASSERT_TRUE(grid->SetCurrentCell(3, 4));
+    struct Drawn {
+        QRect rect;
+        TGridDrawState state;
+        int times = 0;
+    };
+    std::map<std::pair<int, int>, Drawn> drawn;
+    grid->OnDrawCell = [&](int col, int row, QPainter& canvas, const QRect& rect, TGridDrawState state) {
+        Drawn& d = drawn[{col, row}];
+        d.rect = rect;
+        d.state = state;
+        ++d.times;
+        EXPECT_EQ(canvas.clipBoundingRect().toRect(), rect);
+    };
+    for (const bool rowSelect : {false, true}) {
+        SCOPED_TRACE(rowSelect ? "row select" : "cell select");
+        grid->SetRowSelect(rowSelect);
+        drawn.clear();
+        grab();
+        for (int c = 0; c < 5; ++c)
+            for (int r = 0; r < 6; ++r) {
+                SCOPED_TRACE(testing::Message() << c << "," << r);
+                const auto it = drawn.find({c, r});
+                if (c == 2) {
+                    EXPECT_EQ(it, drawn.end());
+                    continue;
+                }
+                ASSERT_NE(it, drawn.end());
+                const Drawn& d = it->second;
+                EXPECT_EQ(d.times, 1);
+                EXPECT_EQ(d.rect, grid->CellRect(c, r));
+                const bool fixed = c == 0 || r == 0;
+                EXPECT_EQ(d.state.fixed, fixed);
+                EXPECT_EQ(d.state.selected, !fixed && r == 4 && (rowSelect || c == 3));
+                EXPECT_EQ(d.state.focused, c == 3 && r == 4);
+            }
+    }
+}
+
+TEST_F(GridTest, DrawCellSkipsCellsScrolledAway)
+{
+    grid->SetColCount(40);
+    grid->SetRowCount(100);
+    showFocused();
+    grid->SetTopRow(30);
+    grid->SetLeftCol(10);
+    std::vector<QPoint> drawn;
+    grid->OnDrawCell
+        = [&](int col, int row, QPainter&, const QRect&, TGridDrawState) { drawn.emplace_back(col, row); };
+    grab();
+    std::vector<QPoint> expected;
+    for (int r = 0; r < 100; ++r)
+        for (int c = 0; c < 40; ++c)
+            if (!grid->CellRect(c, r).isEmpty())
+                expected.emplace_back(c, r);
+    EXPECT_EQ(drawn, expected);
+    EXPECT_LT(drawn.size(), 200u);
+}
+
+TEST_F(GridTest, WithoutDefaultDrawingOnlyTheHandlerPaintsAndOnlyInsideItsCell)
+{
+    fill(*grid);
+    grid->SetColor(Qt::white);
+    grid->SetRowSelect(true);
+    grid->SetGridLineWidth(0);
+    showFocused();
+    ASSERT_TRUE(grid->SetRow(2));
+
+    // With default drawing the texts, fixed cells and the selection show.
+    const QImage before = grab();
+    int notWhite = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            notWhite += before.pixelColor(x, y) != QColor(Qt::white);
+    ASSERT_GT(notWhite, 0);
+
+    grid->SetDefaultDrawing(false);
+    grid->OnDrawCell = [](int col, int row, QPainter& canvas, const QRect& rect, TGridDrawState) {
+        if (col == 2 && row == 2)
+            canvas.fillRect(rect, Qt::red);
+        if (col == 1 && row == 3)
+            canvas.fillRect(QRect(0, 0, 1000, 1000), Qt::blue); // clipped to its own cell
+    };
+    const QImage img = grab();
+    const QRect red = grid->CellRect(2, 2);
+    const QRect blue = grid->CellRect(1, 3);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QPoint p(x, y);
+            const QColor expected = red.contains(p) ? QColor(Qt::red)
+                : blue.contains(p)                  ? QColor(Qt::blue)
+                                                    : QColor(Qt::white);
+            ASSERT_EQ(img.pixelColor(p), expected) << x << "," << y;
+        }
+}
+
+TEST(GridCellText, AFigureThatDoesNotFitIsAFillOfHashesAndOtherTextIsLeftAlone)
+{
+    const QFontMetrics fm(GridCellFont());
+    const auto hashes = [&](int width) {
+        QString fill;
+        while (fm.horizontalAdvance(fill + u'#') <= width)
+            fill += u'#';
+        return fill;
+    };
+    const struct {
+        const char* text;
+        bool figure;
+    } cases[] = {
+        {"12345678901234.5", true},
+        {"-98765432109876.54", true},
+        {"+1,234,567,890,123", true},
+        {" 1000000000000000.0 ", true},
+        {"1.5e+300000000000", true},
+        {"-12345678901.23%", true},
+        {".5555555555555555", true},
+        {"20241231202412312024", true},
+        {"货币资金货币资金货币资金", false},
+        {"12345678901234.5元", false},
+        {"1.2.3.4.5.6.7.8.9.0", false},
+        {"--------------------", false},
+        {"nullnullnullnullnull", false},
+        {"1e", false},
+        {",123", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(IsFigureText(text), c.figure);
+        if (fm.horizontalAdvance(text) > 40) {
+            EXPECT_EQ(CellTextToDraw(text, fm, 40), c.figure ? hashes(40) : text);
+        }
+        EXPECT_EQ(CellTextToDraw(text, fm, fm.horizontalAdvance(text)), text); // just fits
+    }
+    EXPECT_EQ(CellTextToDraw(QStringLiteral("123456"), fm, 0), QString());
+}
+
+TEST_F(GridTest, DefaultDrawingShowsAFigureTooWideForItsCellAsHashes)
+{
+    grid->SetColWidths(1, 60);
+    grid->SetCells(1, 2, QStringLiteral("12345678901234.5"));
+    grid->SetCells(1, 3, QStringLiteral("1234"));
+    // Away from the current cell, which is drawn highlighted.
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    const QRect cell = grid->CellRect(1, 2);
+    // As the grid draws a cell's text: inside a margin of 2, left-aligned.
+    const auto drawn = [&](const QString& text, const QRect& r) {
+        QImage img(grid->viewport()->size(), QImage::Format_RGB32);
+        img.fill(grid->Color());
+        QPainter p(&img);
+        p.setFont(grid->font());
+        p.setPen(grid->palette().color(QPalette::Text));
+        p.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        p.end();
+        return img.copy(r);
+    };
+    const QFontMetrics fm(grid->font());
+    QString fill;
+    while (fm.horizontalAdvance(fill + u'#') <= cell.width() - 4)
+        fill += u'#';
+    QImage img = grab().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(img.copy(cell), drawn(fill, cell));
+    EXPECT_EQ(img.copy(grid->CellRect(1, 3)), drawn(QStringLiteral("1234"), grid->CellRect(1, 3)));
+    // Widened, the whole figure shows.
+    grid->SetColWidths(1, 200);
+    img = grab().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(
+        img.copy(grid->CellRect(1, 2)), drawn(QStringLiteral("12345678901234.5"), grid->CellRect(1, 2)));
+}
+
+TEST_F(GridTest, DefaultDrawingUsesFixedColourColourAndHighlight)
+{
+    grid->SetColor(QColor(0xFF, 0xFF, 0xF0));
+    grid->SetFixedColor(QColor(0x30, 0x30, 0x30));
+    grid->SetRowSelect(true);
+    showFocused();
+    ASSERT_TRUE(grid->SetRow(2));
+    const QImage img = grab();
+    EXPECT_EQ(img.pixelColor(corner(grid->CellRect(0, 2))), grid->FixedColor());
+    EXPECT_EQ(img.pixelColor(corner(grid->CellRect(2, 0))), grid->FixedColor());
+    EXPECT_EQ(img.pixelColor(corner(grid->CellRect(2, 2))), grid->palette().color(QPalette::Highlight));
+    EXPECT_EQ(img.pixelColor(corner(grid->CellRect(2, 3))), grid->Color());
+}
+
+// --- failures -----------------------------------------------------------------------------
+
+TEST_F(GridTest, FailingHandlerIsShownAndTheGridGoesOn)
+{
+    grid->SetRowCount(8);
+    grid->SetEditing(true);
+    showFocused();
+    bool armed = false;
+    const auto fail = [&armed](const char* text) {
+        if (armed) {
+            armed = false;
+            throw std::runtime_error(text);
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> install;
+        std::function<void()> trigger;
+    };
+    const std::vector<Case> cases = {
+        {"select", [&] { grid->OnSelectCell = [&](int, int, bool&) { fail("select"); }; },
+            [&] { click(2, 5); }},
+        {"mouse down",
+            [&] {
+                grid->OnMouseDown
+                    = [&](Qt::MouseButton, Qt::KeyboardModifiers, const QPoint&) { fail("mouse down"); };
+            },
+            [&] { click(2, 5, Qt::RightButton); }},
+        {"click", [&] { grid->OnClick = [&] { fail("click"); }; }, [&] { click(2, 5); }},
+        {"double-click", [&] { grid->OnDblClick = [&] { fail("double-click"); }; },
+            [&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre(2, 5)); }},
+        {"edit", [&] { grid->OnSetEditText = [&](int, int, const QString&) { fail("edit"); }; },
+            [&] {
+                grid->SetCurrentCell(2, 5);
+                QTest::keyClick(grid.get(), Qt::Key_Q);
+                QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
+            }},
+    };
+    const auto reset = [&] {
+        grid->OnSelectCell = nullptr;
+        grid->OnMouseDown = nullptr;
+        grid->OnClick = nullptr;
+        grid->OnDblClick = nullptr;
+        grid->OnSetEditText = nullptr;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        reset();
+        grid->HideEditor();
+        ASSERT_TRUE(grid->SetCurrentCell(1, 1));
+        boxes.clear();
+        boxFlags.clear();
+        k.install();
+        armed = true;
+        k.trigger();
+        grid->HideEditor();
+        ASSERT_EQ(boxes, (std::vector<std::string>{k.name}));
+        EXPECT_EQ(boxFlags[0] & vrn::platform::MB_ICONMASK, vrn::platform::MB_ICONERROR);
+        // The grid goes on: the next click selects as usual.
+        click(3, 6);
+        EXPECT_EQ(grid->Row(), 6);
+        EXPECT_EQ(boxes.size(), 1u);
+    }
+    reset();
+    EXPECT_EQ(grid->Cells(2, 5), QStringLiteral("q")); // stored before its handler failed
+}
+
+TEST_F(GridTest, FailingDrawHandlerIsShownOnceAfterThePaint)
+{
+    showFocused();
+    int drawn = 0;
+    grid->OnDrawCell = [&](int col, int row, QPainter& canvas, const QRect& rect, TGridDrawState) {
+        ++drawn;
+        if (col == 2 && row == 2)
+            throw std::runtime_error("draw");
+        canvas.fillRect(rect, Qt::green);
+    };
+    grab();
+    EXPECT_EQ(drawn, 25); // every cell, also those after the failing one
+    EXPECT_TRUE(boxes.empty()); // no box from inside the paint
+    settle();
+    EXPECT_EQ(boxes, (std::vector<std::string>{"draw"}));
+    const QImage img = grab();
+    settle();
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(img.pixelColor(corner(grid->CellRect(3, 3))), QColor(Qt::green));
+}
+
+} // namespace
