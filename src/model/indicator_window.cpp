@@ -103,6 +103,14 @@ void Tfrm_model::buildControls()
     Splitter1->setChildrenCollapsible(false);
     outer->addWidget(Splitter1, 1);
 
+    buildIndicatorPanes();
+    buildBottomPanel(client, outer);
+    connectControls();
+}
+
+// The indicator list on the left; the chart over the data panel and the value grid on the right.
+void Tfrm_model::buildIndicatorPanes()
+{
     sg_model = new TStringGrid(Splitter1);
     sg_model->setObjectName(QStringLiteral("sg_model"));
     styleGrid(sg_model);
@@ -137,6 +145,12 @@ void Tfrm_model::buildControls()
     Splitter2->setStretchFactor(0, 1);
     Splitter2->setStretchFactor(1, 0);
 
+    buildDataPanel(lower, lowerLayout);
+}
+
+// The period box, the progress bar and the memo over the value grid.
+void Tfrm_model::buildDataPanel(QWidget* lower, QVBoxLayout* lowerLayout)
+{
     Panel_data = new QWidget(lower);
     Panel_data->setObjectName(QStringLiteral("Panel_data"));
     Panel_data->setFixedHeight(88);
@@ -184,7 +198,11 @@ void Tfrm_model::buildControls()
     sg_data->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     clearValueGrid();
     lowerLayout->addWidget(sg_data);
+}
 
+// The brand and the close button.
+void Tfrm_model::buildBottomPanel(QWidget* client, QVBoxLayout* outer)
+{
     Panel_bottom = new QWidget(client);
     Panel_bottom->setObjectName(QStringLiteral("Panel_bottom"));
     Panel_bottom->setFixedHeight(47);
@@ -204,7 +222,10 @@ void Tfrm_model::buildControls()
     bottom->addStretch(1);
     bottom->addWidget(Button1);
     outer->addWidget(Panel_bottom);
+}
 
+void Tfrm_model::connectControls()
+{
     sg_model->OnDrawCell = [this](int col, int row, QPainter& canvas, const QRect& rect,
                                vrn::platform::TGridDrawState) { sg_modelDrawCell(col, row, canvas, rect); };
     sg_model->OnSelectCell

@@ -12,6 +12,7 @@ class QProgressBar;
 class QPushButton;
 class QShowEvent;
 class QSplitter;
+class QVBoxLayout;
 
 namespace vrn::platform {
 class TChart;
@@ -75,6 +76,10 @@ protected:
 
 private:
     void buildControls();
+    void buildIndicatorPanes();
+    void buildDataPanel(QWidget* lower, QVBoxLayout* lowerLayout);
+    void buildBottomPanel(QWidget* client, QVBoxLayout* outer);
+    void connectControls();
     void clearValueGrid();
 };
 

@@ -26,8 +26,8 @@
 #include "workbench/statements/statement_drawing.h"
 #include "workbench/statements/statement_grid.h"
 #include "workbench/statements/statement_loader.h"
-#include "workbench/statements/statement_tables.h"
 #include "workbench/statements/statement_store.h"
+#include "workbench/statements/statement_tables.h"
 
 using vrn::platform::Guarded;
 using vrn::platform::PaintGridCell;
@@ -158,6 +158,14 @@ void Tfrm_compare::buildControls()
     mainLayout->setSpacing(6);
     outer->addWidget(main, 1);
 
+    buildLeftColumn(main, mainLayout);
+    buildChartAndValues(main, mainLayout);
+    buildBottomPanel(client, outer);
+    connectControls();
+}
+
+void Tfrm_compare::buildLeftColumn(QWidget* main, QHBoxLayout* mainLayout)
+{
     // Left column: group strip, company list, statement strip; the line-item list under a
     // splitter.
     Splitter2 = new QSplitter(Qt::Vertical, main);
@@ -172,6 +180,27 @@ void Tfrm_compare::buildControls()
     upperLayout->setContentsMargins(0, 0, 0, 0);
     upperLayout->setSpacing(0);
 
+    buildCompanyList(upper, upperLayout);
+    buildStatementStrip(upper, upperLayout);
+    Splitter2->addWidget(upper);
+
+    sg_report = new TStringGrid;
+    styleGrid(sg_report, "sg_report");
+    sg_report->SetFixedRows(0);
+    sg_report->SetFixedCols(0);
+    sg_report->SetRowSelect(true);
+    sg_report->SetColWidths(vrn::statements::kLabelColumn, 290);
+    sg_report->SetLeftCol(0);
+    sg_report->SetTopRow(0);
+    sg_report->SetRow(0);
+    Splitter2->addWidget(sg_report);
+    Splitter2->setStretchFactor(0, 1);
+    Splitter2->setSizes({400, kReportHeight});
+}
+
+// The group strip over the company list.
+void Tfrm_compare::buildCompanyList(QWidget* upper, QVBoxLayout* upperLayout)
+{
     auto* groupStrip = new QWidget(upper);
     groupStrip->setFixedHeight(33);
     Label1 = new QLabel(q("股票分组："), groupStrip);
@@ -203,7 +232,11 @@ void Tfrm_compare::buildControls()
     sg_stock->SetLeftCol(0);
     sg_stock->SetTopRow(0);
     upperLayout->addWidget(sg_stock, 1);
+}
 
+// The statement, the accounting period and the unit.
+void Tfrm_compare::buildStatementStrip(QWidget* upper, QVBoxLayout* upperLayout)
+{
     auto* statementStrip = new QWidget(upper);
     statementStrip->setFixedHeight(60);
     const auto radio = [statementStrip](const char* name, StatementKind kind, int x) {
@@ -230,21 +263,10 @@ void Tfrm_compare::buildControls()
     vrn_data_dw->setGeometry(204, 31, 66, 25);
     vrn_data_dw->SetItems({q("元"), q("万元")});
     upperLayout->addWidget(statementStrip);
-    Splitter2->addWidget(upper);
+}
 
-    sg_report = new TStringGrid;
-    styleGrid(sg_report, "sg_report");
-    sg_report->SetFixedRows(0);
-    sg_report->SetFixedCols(0);
-    sg_report->SetRowSelect(true);
-    sg_report->SetColWidths(vrn::statements::kLabelColumn, 290);
-    sg_report->SetLeftCol(0);
-    sg_report->SetTopRow(0);
-    sg_report->SetRow(0);
-    Splitter2->addWidget(sg_report);
-    Splitter2->setStretchFactor(0, 1);
-    Splitter2->setSizes({400, kReportHeight});
-
+void Tfrm_compare::buildChartAndValues(QWidget* main, QHBoxLayout* mainLayout)
+{
     // Right part: the chart over the value grid.
     Splitter1 = new QSplitter(Qt::Vertical, main);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
@@ -266,7 +288,11 @@ void Tfrm_compare::buildControls()
     Splitter1->addWidget(sg_data);
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setSizes({400, kDataHeight});
+}
 
+// The brand and the close button.
+void Tfrm_compare::buildBottomPanel(QWidget* client, QVBoxLayout* outer)
+{
     auto* bottom = new QWidget(client);
     bottom->setObjectName(QStringLiteral("Panel_bottom"));
     bottom->setFixedHeight(47);
@@ -286,8 +312,10 @@ void Tfrm_compare::buildControls()
     Button1->setAutoDefault(false);
     bottomLayout->addWidget(Button1);
     outer->addWidget(bottom);
+}
 
-    // Events.
+void Tfrm_compare::connectControls()
+{
     vrn_stockgroup->OnChange = [this] { vrn_stockgroupChange(); };
     vrn_data_type->OnChange = [this] { vrn_data_typeChange(); };
     vrn_data_dw->OnChange = [this] { vrn_data_dwChange(); };

@@ -12,11 +12,13 @@
 #include "skin/skinned_window.h"
 #include "workbench/statements/statement_tables.h"
 
+class QHBoxLayout;
 class QLabel;
 class QPainter;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
+class QVBoxLayout;
 
 // The comparison window: one line item of one statement side by side for the companies
 // the user marks, one row per company and one column per report date, and one line per
@@ -86,6 +88,14 @@ public:
 
 private:
     void buildControls();
+    // Left: the company list and the statement's filters over the line-item list.
+    void buildLeftColumn(QWidget* main, QHBoxLayout* mainLayout);
+    void buildCompanyList(QWidget* upper, QVBoxLayout* upperLayout);
+    void buildStatementStrip(QWidget* upper, QVBoxLayout* upperLayout);
+    // Right: the chart over the value grid.
+    void buildChartAndValues(QWidget* main, QHBoxLayout* mainLayout);
+    void buildBottomPanel(QWidget* client, QVBoxLayout* outer);
+    void connectControls();
 };
 
 inline constexpr const char* kCompareCaption = "企业对比分析";

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -20,12 +19,11 @@
 #include "platform/gfx/resources.h"
 #include "platform/ini/ini_file.h"
 #include "platform/sys/program_folder.h"
-#include "platform/sys/shell.h"
 #include "platform/sys/system.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/rz_label.h"
+#include "workbench/main_window/main_window_helpers.h"
 #include "workbench/settings/settings.h"
 #include "workbench/statements/database_file.h"
 #include "workbench/statements/statement_chart.h"
@@ -33,81 +31,16 @@
 #include "workbench/statements/statement_grid.h"
 #include "workbench/statements/statement_loader.h"
 #include "workbench/statements/statement_store.h"
-#include "workbench/statements/statement_writer.h"
 
 using vrn::platform::Guarded;
 using vrn::platform::TStringGrid;
 using vrn::statements::StatementKind;
+using namespace vrn::workbench::main_window;
 
 Tfrm_main* frm_main = nullptr;
 
 namespace {
 
-// Hover and click of an advertisement label, which as a plain label has no such signals.
-class AdLabelEvents : public QObject {
-public:
-    AdLabelEvents(Tfrm_main& form, QObject* parent)
-        : QObject(parent)
-        , form_(form)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* label = qobject_cast<QLabel*>(watched);
-        if (!label)
-            return false;
-        switch (event->type()) {
-        case QEvent::Enter:
-            Guarded([&] { form_.L_ad1MouseEnter(label); });
-            break;
-        case QEvent::Leave:
-            Guarded([&] { form_.L_ad1MouseLeave(label); });
-            break;
-        case QEvent::MouseButtonPress:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                pressed_ = label;
-            break;
-        case QEvent::MouseButtonRelease: {
-            // A click is a left press and release on the same label.
-            const auto* e = static_cast<QMouseEvent*>(event);
-            const bool click = e->button() == Qt::LeftButton && pressed_ == label
-                && label->rect().contains(e->position().toPoint());
-            if (e->button() == Qt::LeftButton)
-                pressed_ = nullptr;
-            if (click)
-                Guarded([&] { form_.L_ad1Click(label); });
-            break;
-        }
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    Tfrm_main& form_;
-    QLabel* pressed_ = nullptr;
-};
-
-// The caption's right end stays 10 pixels from the strip's right end.
-void alignAdLabel(QLabel* label)
-{
-    label->adjustSize();
-    label->move(label->parentWidget()->width() - 10 - label->width(), label->y());
-}
-
-void setAdLabelColour(QLabel* label, const QString& colour)
-{
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
-}
-
-} // namespace
-
-namespace {
-
-const QColor kDesignPanelColour(0xC2, 0xD5, 0xED);
 const QColor kDesignPageColour(0x89, 0xCA, 0xF4);
 
 // The decimal text of an option or a setting as an integer, as the run-time library reads
@@ -123,39 +56,6 @@ int StrToInt(const std::string& text)
     if (t.empty() || ec != std::errc() || end != t.data() + t.size())
         throw std::runtime_error("'" + text + "' is not a valid integer value");
     return value;
-}
-
-// Switching a timer on that already runs changes nothing, and a timer whose interval is 0
-// (or less) never fires, where a Qt timer would fire at every pass of the event loop.
-void SwitchTimerOn(QTimer& timer)
-{
-    if (timer.interval() > 0 && !timer.isActive())
-        timer.start();
-}
-
-QString q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-QString statementTitle(StatementKind kind)
-{
-    const std::string_view title = vrn::statements::StatementTitle(kind);
-    return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
-}
-
-// The edit button's caption in browse mode.
-QString browseCaption(StatementKind kind)
-{
-    return q("修改") + statementTitle(kind);
-}
-
-void setPanelColour(QWidget* panel, const QColor& colour)
-{
-    panel->setAutoFillBackground(true);
-    QPalette p = panel->palette();
-    p.setColor(QPalette::Window, colour);
-    panel->setPalette(p);
 }
 
 void setPageColours(QTabWidget* pages, const QColor& page, const QColor& tabs)
@@ -232,6 +132,56 @@ void Tfrm_main::buildControls()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
+    buildToolbar(client, outer);
+
+    // p_client: the company column on the left, the chart and statements on the right.
+    auto* p_client = new QWidget(client);
+    auto* clientLayout = new QHBoxLayout(p_client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+    outer->addWidget(p_client, 1);
+
+    buildCompanyPanel(p_client, clientLayout);
+
+    auto* P_client_client = new QWidget(p_client);
+    auto* rightLayout = new QVBoxLayout(P_client_client);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    clientLayout->addWidget(P_client_client, 1);
+
+    Splitter1 = new QSplitter(Qt::Vertical, P_client_client);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(3);
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->setOpaqueResize(false); // a line shows the new height while dragging
+    Splitter1->setStyleSheet(QStringLiteral("QSplitter::handle { background: #C0C0C0; }"));
+    rightLayout->addWidget(Splitter1, 1);
+
+    P_client_client_top = new QWidget;
+    P_client_client_top->setObjectName(QStringLiteral("P_client_client_top"));
+    auto* chartLayout = new QVBoxLayout(P_client_client_top);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    Chart1 = new vrn::platform::TChart(P_client_client_top);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    chartLayout->addWidget(Chart1);
+    Splitter1->addWidget(P_client_client_top);
+
+    auto* lower = new QWidget;
+    auto* lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    lowerLayout->setSpacing(0);
+    Splitter1->addWidget(lower);
+    Splitter1->setSizes({243, 400});
+    Splitter1->setStretchFactor(1, 1);
+
+    buildStatementPages(lower, lowerLayout);
+
+    buildAdLine(client, outer);
+    connectControls();
+}
+
+void Tfrm_main::buildToolbar(QWidget* client, QVBoxLayout* outer)
+{
     // A plain strip, not a tool bar: a tool bar would hide the buttons that do not fit behind
     // an extension button. Here they stand side by side from the left edge, and those beyond
     // the window's edge are cut off by it.
@@ -280,14 +230,11 @@ void Tfrm_main::buildControls()
     connect(tb_exit, &QToolButton::clicked, this, [this] { Guarded([this] { tb_exitClick(); }); });
     connectToolbar();
     outer->addWidget(ToolBar1);
+}
 
-    // p_client: the company column on the left, the chart and statements on the right.
-    auto* p_client = new QWidget(client);
-    auto* clientLayout = new QHBoxLayout(p_client);
-    clientLayout->setContentsMargins(0, 0, 0, 0);
-    clientLayout->setSpacing(0);
-    outer->addWidget(p_client, 1);
-
+// The company column: the group box above the company list.
+void Tfrm_main::buildCompanyPanel(QWidget* p_client, QHBoxLayout* clientLayout)
+{
     P_client_left = new QWidget(p_client);
     P_client_left->setFixedWidth(127);
     auto* leftLayout = new QHBoxLayout(P_client_left);
@@ -330,38 +277,11 @@ void Tfrm_main::buildControls()
     setPanelColour(Panel1, kDesignPanelColour);
     leftLayout->addWidget(Panel1);
     clientLayout->addWidget(P_client_left);
+}
 
-    auto* P_client_client = new QWidget(p_client);
-    auto* rightLayout = new QVBoxLayout(P_client_client);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->setSpacing(0);
-    clientLayout->addWidget(P_client_client, 1);
-
-    Splitter1 = new QSplitter(Qt::Vertical, P_client_client);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setHandleWidth(3);
-    Splitter1->setChildrenCollapsible(false);
-    Splitter1->setOpaqueResize(false); // a line shows the new height while dragging
-    Splitter1->setStyleSheet(QStringLiteral("QSplitter::handle { background: #C0C0C0; }"));
-    rightLayout->addWidget(Splitter1, 1);
-
-    P_client_client_top = new QWidget;
-    P_client_client_top->setObjectName(QStringLiteral("P_client_client_top"));
-    auto* chartLayout = new QVBoxLayout(P_client_client_top);
-    chartLayout->setContentsMargins(0, 0, 0, 0);
-    Chart1 = new vrn::platform::TChart(P_client_client_top);
-    Chart1->setObjectName(QStringLiteral("Chart1"));
-    chartLayout->addWidget(Chart1);
-    Splitter1->addWidget(P_client_client_top);
-
-    auto* lower = new QWidget;
-    auto* lowerLayout = new QVBoxLayout(lower);
-    lowerLayout->setContentsMargins(0, 0, 0, 0);
-    lowerLayout->setSpacing(0);
-    Splitter1->addWidget(lower);
-    Splitter1->setSizes({243, 400});
-    Splitter1->setStretchFactor(1, 1);
-
+// The filters above the statements, and the three statement pages with their edit buttons.
+void Tfrm_main::buildStatementPages(QWidget* lower, QVBoxLayout* lowerLayout)
+{
     Panel5 = new QWidget(lower);
     Panel5->setFixedHeight(33);
     auto* label4 = new QLabel(q("财报类型："), Panel5);
@@ -426,48 +346,11 @@ void Tfrm_main::buildControls()
         gridPage(sg_cashflow, btn_edit_cashflow, "Label3"), statementTitle(StatementKind::Cashflow));
     setPageColours(RzPageControl1, kDesignPageColour, kDesignPanelColour);
     lowerLayout->addWidget(RzPageControl1, 1);
+}
 
-    Panel_bottom = new QWidget(client);
-    Panel_bottom->setObjectName(QStringLiteral("Panel_bottom"));
-    Panel_bottom->setFixedHeight(28);
-    setPanelColour(Panel_bottom, kDesignPanelColour);
-    RzLabel1 = new vrn::platform::TRzLabel(QStringLiteral("Vorlen"), Panel_bottom);
-    RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
-    QFont brand = font();
-    brand.setPixelSize(19);
-    RzLabel1->setFont(brand);
-    RzLabel1->SetFontColor(QColor(0xFF, 0x00, 0x00));
-    RzLabel1->adjustSize();
-    RzLabel1->move(3, 4);
-    // The two advertisement labels: the shown one at top 6, the other parked below the strip,
-    // each holding its target as its hint text and right-aligned 10 pixels from the edge.
-    const auto adLabel = [this](const char* name, const QString& caption, const QString& target, int top) {
-        auto* label = new QLabel(caption, Panel_bottom);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setProperty("hint", target);
-        label->setCursor(Qt::PointingHandCursor);
-        label->setStyleSheet(QStringLiteral("color: #808080; background: transparent;"));
-        label->adjustSize();
-        label->move(0, top);
-        return label;
-    };
-    const QString http = QString::fromStdString(DefaultInterfaceHttp());
-    const QString other = QString::fromStdString(OtherProductHttp());
-    L_ad1 = adLabel("L_ad1", q("“Vorlen”软件网站：") + http, http, 6);
-    L_ad2 = adLabel("L_ad2", q("“Tarnell”软件官方网站：") + other, other, 31);
-    Panel_bottom->installEventFilter(this);
-    outer->addWidget(Panel_bottom);
-
-    Timer_ad = new QTimer(this);
-    Timer_ad2 = new QTimer(this);
-    Timer_ad2->setInterval(100);
-    connect(Timer_ad, &QTimer::timeout, this, [this] { Guarded([this] { Timer_adTimer(); }); });
-    connect(Timer_ad2, &QTimer::timeout, this, [this] { Guarded([this] { Timer_ad2Timer(); }); });
-    auto* adEvents = new AdLabelEvents(*this, this);
-    L_ad1->installEventFilter(adEvents);
-    L_ad2->installEventFilter(adEvents);
-
-    // Events.
+// The events of the company list, the filters and the statement pages.
+void Tfrm_main::connectControls()
+{
     sg_stock->OnClick = [this] { sg_stockClick(); };
     sg_stock->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint& pos) {
         sg_stockMouseDown(button, shift, pos.x(), pos.y());
@@ -502,14 +385,6 @@ void Tfrm_main::buildControls()
         [this] { Guarded([this] { btn_edit_incomeClick(); }); });
     connect(btn_edit_cashflow, &QPushButton::clicked, this,
         [this] { Guarded([this] { btn_edit_cashflowClick(); }); });
-}
-
-bool Tfrm_main::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Panel_bottom && event->type() == QEvent::Resize)
-        for (QLabel* label : {L_ad1, L_ad2})
-            label->move(Panel_bottom->width() - 10 - label->width(), label->y());
-    return TformObject::eventFilter(watched, event);
 }
 
 void Tfrm_main::FormCreate()
@@ -794,309 +669,4 @@ void Tfrm_main::loadStatementGrid(StatementKind kind, const std::string& code, c
     if (sg_stock->Cells(1, row).toStdString() == code)
         source->name = sg_stock->Cells(0, row).toStdString();
     source->storedDates = std::move(storedDates);
-}
-
-vrn::platform::TSQLiteDatabase& Tfrm_main::requireDb()
-{
-    if (!Db)
-        throw std::logic_error("No database connection is open");
-    return *Db;
-}
-
-void Tfrm_main::InsertBalanceSheetColumn(TStringGrid& grid, int column, const std::string& code,
-    const std::string& name, const std::string& period, const std::string& group)
-{
-    vrn::statements::InsertStatementColumn(
-        StatementKind::BalanceSheet, requireDb(), grid, column, code, name, period, group);
-}
-
-void Tfrm_main::InsertIncomeColumn(TStringGrid& grid, int column, const std::string& code,
-    const std::string& name, const std::string& period, const std::string& group)
-{
-    vrn::statements::InsertStatementColumn(
-        StatementKind::Income, requireDb(), grid, column, code, name, period, group);
-}
-
-void Tfrm_main::InsertCashflowColumn(TStringGrid& grid, int column, const std::string& code,
-    const std::string& name, const std::string& period, const std::string& group)
-{
-    vrn::statements::InsertStatementColumn(
-        StatementKind::Cashflow, requireDb(), grid, column, code, name, period, group);
-}
-
-// --- Edit mode and saving ---------------------------------------------------------------
-
-namespace {
-
-const char* const kEditModeCaption = "返回浏览模式";
-const char* const kIncompleteGridText
-    = "表格中的报表没有完整载入，不能保存。请重新选择企业，载入报表后再修改。";
-
-QString saveQuestion(StatementKind kind)
-{
-    return q("确定要用修改后") + statementTitle(kind) + q("数据覆盖原有数据？");
-}
-
-QString savedNotice(StatementKind kind)
-{
-    return statementTitle(kind) + q("修改成功！");
-}
-
-} // namespace
-
-void Tfrm_main::btn_edit_balancesheetClick()
-{
-    editButtonClick(StatementKind::BalanceSheet);
-}
-
-void Tfrm_main::btn_edit_incomeClick()
-{
-    editButtonClick(StatementKind::Income);
-}
-
-void Tfrm_main::btn_edit_cashflowClick()
-{
-    editButtonClick(StatementKind::Cashflow);
-}
-
-void Tfrm_main::SaveBalanceSheetEdits()
-{
-    saveEdits(StatementKind::BalanceSheet);
-}
-
-void Tfrm_main::SaveIncomeEdits()
-{
-    saveEdits(StatementKind::Income);
-}
-
-void Tfrm_main::SaveCashflowEdits()
-{
-    saveEdits(StatementKind::Cashflow);
-}
-
-TStringGrid& Tfrm_main::statementGrid(StatementKind kind) const
-{
-    switch (kind) {
-    case StatementKind::BalanceSheet:
-        return *sg_balancesheet;
-    case StatementKind::Income:
-        return *sg_income;
-    case StatementKind::Cashflow:
-        return *sg_cashflow;
-    }
-    throw std::invalid_argument("unknown statement kind");
-}
-
-QPushButton& Tfrm_main::editButton(StatementKind kind) const
-{
-    switch (kind) {
-    case StatementKind::BalanceSheet:
-        return *btn_edit_balancesheet;
-    case StatementKind::Income:
-        return *btn_edit_income;
-    case StatementKind::Cashflow:
-        return *btn_edit_cashflow;
-    }
-    throw std::invalid_argument("unknown statement kind");
-}
-
-bool Tfrm_main::inEditMode(StatementKind kind) const
-{
-    return editButton(kind).text() == q(kEditModeCaption);
-}
-
-bool Tfrm_main::anyGridInEditMode() const
-{
-    for (StatementKind k : vrn::statements::kAllKinds)
-        if (inEditMode(k))
-            return true;
-    return false;
-}
-
-void Tfrm_main::editButtonClick(StatementKind kind)
-{
-    if (editButton(kind).text() == browseCaption(kind)) {
-        enterEditMode(kind);
-        return;
-    }
-    switch (kind) {
-    case StatementKind::BalanceSheet:
-        SaveBalanceSheetEdits();
-        break;
-    case StatementKind::Income:
-        SaveIncomeEdits();
-        break;
-    case StatementKind::Cashflow:
-        SaveCashflowEdits();
-        break;
-    }
-}
-
-void Tfrm_main::enterEditMode(StatementKind kind)
-{
-    // The grid must hold the stored values, never ten-thousands with two decimals.
-    vrn_data_dw->SetItemIndex(0);
-    vrn_data_dwChange();
-
-    TStringGrid& grid = statementGrid(kind);
-    QFont font(QStringLiteral("微软雅黑"));
-    font.setPixelSize(12);
-    grid.setFont(font);
-    QPalette palette = grid.palette();
-    palette.setColor(QPalette::Text, QColor(0x00, 0x40, 0x80));
-    grid.setPalette(palette);
-    grid.SetFixedColor(vrn::platform::ColorToQColor(vrn::platform::clSilver));
-    grid.SetDefaultDrawing(true);
-    rz_edithint->show();
-    editButton(kind).setText(q(kEditModeCaption));
-    grid.SetRowSelect(false);
-    grid.SetAlwaysShowEditor(false);
-    grid.SetColSizing(true);
-    grid.SetEditing(true);
-    // A save stores the cells as yuan, so the unit stays "元" while any grid is edited.
-    vrn_data_dw->setEnabled(false);
-}
-
-void Tfrm_main::leaveEditMode(StatementKind kind)
-{
-    TStringGrid& grid = statementGrid(kind);
-    grid.SetDefaultDrawing(false);
-    rz_edithint->hide();
-    editButton(kind).setText(browseCaption(kind));
-    grid.SetEditing(false);
-    grid.SetAlwaysShowEditor(false);
-    grid.SetColSizing(true);
-    grid.SetRowSelect(true);
-    vrn_data_dw->setEnabled(!anyGridInEditMode());
-}
-
-void Tfrm_main::saveEdits(StatementKind kind)
-{
-    TStringGrid& grid = statementGrid(kind);
-    // A cell still open in the editor counts as typed.
-    grid.HideEditor();
-    const std::string code = sg_stock->Cells(1, sg_stock->Row()).toStdString();
-    if (vrn::platform::TrimView(code).empty())
-        return;
-    const int answer = vrn::platform::MessageBox(nullptr, saveQuestion(kind), q("保存确认"),
-        vrn::platform::MB_YESNOCANCEL | vrn::platform::MB_ICONQUESTION | vrn::platform::MB_SYSTEMMODAL);
-    if (answer == vrn::platform::IDNO) {
-        leaveEditMode(kind);
-        const QString type = vrn_data_type->Text();
-        const QString unit = vrn_data_dw->Text();
-        switch (kind) {
-        case StatementKind::BalanceSheet:
-            LoadBalanceSheet(code, type, grid, unit);
-            break;
-        case StatementKind::Income:
-            LoadIncome(code, type, grid, unit);
-            break;
-        case StatementKind::Cashflow:
-            LoadCashflow(code, type, grid, unit);
-            break;
-        }
-        return;
-    }
-    if (answer != vrn::platform::IDYES)
-        return;
-    const GridSource& source = gridSources_[static_cast<size_t>(kind)];
-    if (!source.complete
-        || source.storedDates.size()
-            != static_cast<size_t>(grid.ColCount() - vrn::statements::kFirstDateColumn))
-        throw std::runtime_error(kIncompleteGridText);
-    replaceStoredRows(kind, source);
-    leaveEditMode(kind);
-    vrn::platform::MessageBox(nullptr, savedNotice(kind), q(vrn::statements::kNoticeCaption),
-        vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
-}
-
-// Every date column shown is replaced in one transaction; a failure at any step rolls all of
-// it back.
-void Tfrm_main::replaceStoredRows(StatementKind kind, const GridSource& source)
-{
-    TStringGrid& grid = statementGrid(kind);
-    std::vector<vrn::statements::LoadedDate> dates;
-    for (int c = vrn::statements::kFirstDateColumn; c < grid.ColCount(); ++c)
-        dates.push_back({source.storedDates[static_cast<size_t>(c - vrn::statements::kFirstDateColumn)],
-            vrn::platform::Trim(grid.Cells(c, 0).toStdString())});
-    const std::string& code = source.code;
-    const vrn::platform::TSQLiteScopedConnection db(Db, vrn::statements::DatabasePath(AppPath));
-    vrn::statements::StatementStore(*db).ReplaceLoadedRows(
-        kind, code, source.name, dates, [&](std::size_t index, const vrn::statements::RowKeys& keys) {
-            const int c = vrn::statements::kFirstDateColumn + static_cast<int>(index);
-            switch (kind) {
-            case StatementKind::BalanceSheet:
-                InsertBalanceSheetColumn(grid, c, code, keys.name, keys.period, keys.group);
-                break;
-            case StatementKind::Income:
-                InsertIncomeColumn(grid, c, code, keys.name, keys.period, keys.group);
-                break;
-            case StatementKind::Cashflow:
-                InsertCashflowColumn(grid, c, code, keys.name, keys.period, keys.group);
-                break;
-            }
-        });
-}
-
-// The next entry scrolls in from below: written into the label parked below the strip.
-void Tfrm_main::Timer_adTimer()
-{
-    Timer_ad->stop();
-    if (AdList.isEmpty())
-        return;
-    if (AdIndex < 0 || AdIndex >= AdList.size())
-        AdIndex = 0;
-    QLabel* incoming = AdState == 1 ? L_ad2 : L_ad1;
-    const QString entry = AdList[AdIndex];
-    const qsizetype bar = entry.indexOf(QLatin1Char('|'));
-    incoming->setText(bar < 0 ? QString() : entry.left(bar));
-    incoming->setProperty("hint", bar < 0 ? entry : entry.mid(bar + 1));
-    setAdLabelColour(incoming,
-        incoming->text().startsWith(QStringLiteral("【")) ? QStringLiteral("#FF0000")
-                                                          : QStringLiteral("#808080"));
-    alignAdLabel(incoming);
-    AdIndex = AdIndex == AdList.size() - 1 ? 0 : AdIndex + 1;
-    // A scroll under way goes on at its own pace; the next entry one full interval later.
-    SwitchTimerOn(*Timer_ad2);
-    SwitchTimerOn(*Timer_ad);
-}
-
-// One step of the scroll: both labels move up 5 pixels, 30 apart, until the incoming one
-// reaches the top; the outgoing one is then parked below the strip.
-void Tfrm_main::Timer_ad2Timer()
-{
-    QLabel* incoming = AdState == 1 ? L_ad2 : L_ad1;
-    QLabel* outgoing = AdState == 1 ? L_ad1 : L_ad2;
-    if (incoming->y() <= 10) {
-        outgoing->move(outgoing->x(), incoming->y() + 30);
-        Timer_ad2->stop();
-        AdState = AdState == 1 ? 2 : 1;
-        return;
-    }
-    outgoing->move(outgoing->x(), outgoing->y() - 5);
-    incoming->move(incoming->x(), outgoing->y() + 30);
-}
-
-void Tfrm_main::L_ad1Click(QLabel* Sender)
-{
-    const std::string target = Sender->property("hint").toString().toStdString();
-    vrn::platform::ShellOpen(this, QString::fromStdString(vrn::platform::Trim(target)));
-}
-
-// Resting on a label holds the rotation; a scroll under way still finishes.
-void Tfrm_main::L_ad1MouseEnter(QLabel* Sender)
-{
-    QFont f = Sender->font();
-    f.setUnderline(true);
-    Sender->setFont(f);
-    Timer_ad->stop();
-}
-
-void Tfrm_main::L_ad1MouseLeave(QLabel* Sender)
-{
-    QFont f = Sender->font();
-    f.setUnderline(false);
-    Sender->setFont(f);
-    if (!AdList.isEmpty())
-        SwitchTimerOn(*Timer_ad);
 }

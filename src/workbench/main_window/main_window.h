@@ -22,12 +22,14 @@ namespace vrn::statements {
 class StatementStore;
 }
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class QVBoxLayout;
 
 // The workbench's main window: the company list, the filters, the chart and the three
 // statement grids.
@@ -65,7 +67,7 @@ public:
     void btn_edit_balancesheetClick();
     void btn_edit_incomeClick();
     void btn_edit_cashflowClick();
-    // The advertisement line; the label handlers serve both labels.
+    // The advertisement line (main_window_ad_line.cpp); the label handlers serve both labels.
     void Timer_adTimer();
     void Timer_ad2Timer();
     void L_ad1Click(QLabel* Sender);
@@ -158,12 +160,19 @@ private:
     bool CheckSingleInstance();
     void ApplySkinColors();
     void buildControls();
+    void buildToolbar(QWidget* client, QVBoxLayout* outer);
+    void buildCompanyPanel(QWidget* p_client, QHBoxLayout* clientLayout);
+    void buildStatementPages(QWidget* lower, QVBoxLayout* lowerLayout);
+    // The advertisement line (main_window_ad_line.cpp).
+    void buildAdLine(QWidget* client, QVBoxLayout* outer);
+    void connectControls();
     void connectToolbar();
     // Runs a toolbar menu below the toolbar, `leftOffset` right of the window's left edge.
     int runToolbarMenu(int leftOffset, int width, const QStringList& items);
     vrn::platform::TSQLiteDatabase& requireDb();
 
-    // Edit mode of the statement grids; the edit button's caption is the mode.
+    // Edit mode of the statement grids; the edit button's caption is the mode
+    // (main_window_edit.cpp).
     vrn::platform::TStringGrid& statementGrid(vrn::statements::StatementKind kind) const;
     QPushButton& editButton(vrn::statements::StatementKind kind) const;
     bool inEditMode(vrn::statements::StatementKind kind) const;
