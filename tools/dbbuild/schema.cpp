@@ -79,7 +79,8 @@ std::string InsertSql(StatementKind kind)
             params += ", ";
         }
         sql += QuoteIdent(column);
-        params += "?" + std::to_string(++n);
+        params += '?';
+        params += std::to_string(++n);
     };
     for (const std::string_view key : KeyColumns())
         add(key);

@@ -42,7 +42,8 @@ const Statements& statementsFor(StatementKind kind)
                     marks += ", ";
                 }
                 columns += QuoteIdent(column);
-                marks += "?" + std::to_string(++n);
+                marks += '?';
+                marks += std::to_string(++n);
             };
             for (std::string_view key : KeyColumns())
                 add(key);
