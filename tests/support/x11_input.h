@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QStyleHints>
 
 class QProcess;
 
@@ -29,12 +30,29 @@ inline bool XClick(const QPoint& global)
 {
     return XMoveTo(global) && XInput({QStringLiteral("click"), QStringLiteral("1")});
 }
+// Two clicks 60 ms apart. Qt judges a double-click by the X server's times of the presses, and
+// on a loaded machine xdotool may send the second one far later: hold a SlowDoubleClicks
+// while such clicks are on their way.
 inline bool XDoubleClick(const QPoint& global)
 {
     return XMoveTo(global)
         && XInput({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
             QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
 }
+
+// Widens the double-click interval for the object's lifetime, so that two clicks still make a
+// double-click when load stretches the gap between them.
+class SlowDoubleClicks {
+public:
+    static constexpr int kIntervalMs = 2000;
+    SlowDoubleClicks() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(kIntervalMs); }
+    ~SlowDoubleClicks() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(saved_); }
+    SlowDoubleClicks(const SlowDoubleClicks&) = delete;
+    SlowDoubleClicks& operator=(const SlowDoubleClicks&) = delete;
+
+private:
+    int saved_ = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+};
 
 // Openbox on the test's display for the lifetime of the object, ended by its process id.
 class WindowManager {
