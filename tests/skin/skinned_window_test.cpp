@@ -495,11 +495,13 @@ TEST_F(SkinnedWindowOnX11Test, ADoubleClickOnTheCaptionMaximisesAndRestores)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w, vrn::test::kWindowSystemTimeoutMs));
         QTest::qWait(200); // whatever the window manager still sends about the placing
         const QSize normal = w.size();
+        const vrn::test::SlowDoubleClicks slow;
         ASSERT_TRUE(vrn::test::XDoubleClick(w.mapToGlobal(QPoint(150, 30))));
         EXPECT_TRUE(vrn::test::Eventually([&] {
             return w.isMaximized() && w.geometry() == MaximisedPlace(w);
         })) << ::testing::PrintToString(w.geometry());
-        QTest::qWait(200); // two double-clicks must not make one quadruple click
+        // Two double-clicks must not make one quadruple click.
+        QTest::qWait(vrn::test::SlowDoubleClicks::kIntervalMs + 200);
         ASSERT_TRUE(vrn::test::XDoubleClick(w.mapToGlobal(QPoint(150, 30))));
         EXPECT_TRUE(vrn::test::Eventually([&] { return !w.isMaximized() && w.size() == normal; }))
             << ::testing::PrintToString(w.geometry());

@@ -54,7 +54,8 @@ void ProgramFolder::InsertRow(StatementKind kind, const std::string& code, const
         }
         columns += QuoteIdent(column);
         params.push_back(std::move(value));
-        marks += "?" + std::to_string(params.size());
+        marks += '?';
+        marks += std::to_string(params.size());
     };
     const auto keys = vrn::statements::KeyColumns();
     add(keys[0], code);

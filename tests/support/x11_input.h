@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QStyleHints>
 
 class QProcess;
 class QWindow;
@@ -31,6 +32,9 @@ inline bool XClick(const QPoint& global)
 {
     return XMoveTo(global) && XInput({QStringLiteral("click"), QStringLiteral("1")});
 }
+// Two clicks 60 ms apart. Qt judges a double-click by the X server's times of the presses, and
+// on a loaded machine xdotool may send the second one far later: hold a SlowDoubleClicks
+// while such clicks are on their way.
 inline bool XDoubleClick(const QPoint& global)
 {
     return XMoveTo(global)
@@ -41,6 +45,20 @@ inline bool XDoubleClick(const QPoint& global)
 // A property of `window` on the X server as raw bytes (a name's text), empty when it is not
 // set; nothing without an X server.
 QByteArray XProperty(QWindow* window, const char* name);
+
+// Widens the double-click interval for the object's lifetime, so that two clicks still make a
+// double-click when load stretches the gap between them.
+class SlowDoubleClicks {
+public:
+    static constexpr int kIntervalMs = 2000;
+    SlowDoubleClicks() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(kIntervalMs); }
+    ~SlowDoubleClicks() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(saved_); }
+    SlowDoubleClicks(const SlowDoubleClicks&) = delete;
+    SlowDoubleClicks& operator=(const SlowDoubleClicks&) = delete;
+
+private:
+    int saved_ = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+};
 
 // Openbox on the test's display for the lifetime of the object, ended by its process id.
 class WindowManager {

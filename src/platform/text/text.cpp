@@ -304,8 +304,18 @@ double StrToFloat(std::string_view s)
 {
     std::optional<double> d = ParseDouble(TrimView(s));
     if (!d)
-        throw EConvertError("'" + std::string(s) + "' is not a valid floating point value");
+        throw EConvertError(NotAFloatMessage(s));
     return *d;
+}
+
+std::string NotAFloatMessage(std::string_view s)
+{
+    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on "'" + std::string(s).
+    constexpr std::string_view tail = "' is not a valid floating point value";
+    std::string message;
+    message.reserve(s.size() + tail.size() + 1);
+    message.append(1, '\'').append(s).append(tail);
+    return message;
 }
 
 std::string FormatFixed2(double value)

@@ -37,6 +37,9 @@ std::optional<double> ParseDouble(std::string_view s);
 // EConvertError with "'<text>' is not a valid floating point value".
 double StrToFloat(std::string_view s);
 
+// That failure's message for the text s.
+std::string NotAFloatMessage(std::string_view s);
+
 // Two decimals, halves away from zero judged on the shortest decimal form of the
 // value, no thousands separators, never "-0.00".
 std::string FormatFixed2(double value);
@@ -44,4 +47,4 @@ std::string FormatFixed2(double value);
 // Shortest text that reads back as the same double ("1000.0" stays "1000").
 std::string FormatShortest(double value);
 
-}  // namespace vrn::platform
+} // namespace vrn::platform

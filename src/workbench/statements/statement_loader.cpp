@@ -111,7 +111,7 @@ void LoadStatement(StatementKind kind, const std::string& appPath, const std::st
                     grid.SetCellText(col, rows[i], *converted);
                     continue;
                 }
-                failure.emplace("'" + std::string(text) + "' is not a valid floating point value");
+                failure.emplace(vrn::platform::NotAFloatMessage(text));
                 failedColumn = col;
             }
             grid.SetCellText(col, rows[i], text);
@@ -149,7 +149,7 @@ std::string TenThousandsText(std::string_view text)
 {
     if (std::optional<std::string> converted = TryTenThousandsText(text))
         return std::move(*converted);
-    throw vrn::platform::EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    throw vrn::platform::EConvertError(vrn::platform::NotAFloatMessage(text));
 }
 
 std::string TenThousandsText(const vrn::platform::Decimal& value)

@@ -390,7 +390,7 @@ TEST(NetEaseTest, AcceptsShortLinesOnlyWhenNothingIsLostAndBoundsTheDateColumns)
     std::string values = "营业收入";
     for (int year = 1900; year < 2150; ++year) {
         for (const char* day : {"0331", "0630", "0930", "1231"}) {
-            header += "," + std::to_string(year) + day;
+            header.append(1, ',').append(std::to_string(year)).append(day);
             values += ",1";
         }
     }

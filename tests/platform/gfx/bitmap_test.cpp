@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -36,12 +37,13 @@ void Put32(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x)
 std::vector<std::uint8_t> BmpFile(int w, int h, int bpp, int compression,
     const std::vector<std::uint8_t>& extra, const std::vector<std::uint8_t>& rows)
 {
-    std::vector<std::uint8_t> f(54, 0);
+    constexpr std::size_t header = 54;
+    std::vector<std::uint8_t> f(header + extra.size() + rows.size(), 0);
     f[0] = 'B';
     f[1] = 'M';
-    f.insert(f.end(), extra.begin(), extra.end());
-    const auto off = static_cast<std::uint32_t>(f.size());
-    f.insert(f.end(), rows.begin(), rows.end());
+    const auto off = static_cast<std::uint32_t>(header + extra.size());
+    std::copy(extra.begin(), extra.end(), f.begin() + header);
+    std::copy(rows.begin(), rows.end(), f.begin() + off);
     Put32(f, 2, static_cast<std::uint32_t>(f.size()));
     Put32(f, 10, off);
     Put32(f, 14, 40);

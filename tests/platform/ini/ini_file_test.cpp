@@ -355,20 +355,23 @@ TEST_F(IniFileTest, SectionReadOnceGivesWhatEachKeyReadGives)
     EXPECT_EQ(TIniFile(PathOf("none.ini")).ReadSection("option").ReadString("skin", "1"), "1");
 }
 
-// Runs f as an unprivileged user when this process is root (a child process, so that the
-// test keeps its own rights), else in this process. The result of f, false on any failure.
-template <class F> bool AsUnprivilegedUser(F f)
+// Runs f(path of `name` in `folder`) as an unprivileged user when this process is root (a
+// child process, so that the test keeps its own rights), else in this process. The result of
+// f, false on any failure. The child works inside the folder and passes a relative path, so
+// the folders above it (a private TMPDIR, say) need not be open to that user.
+template <class F> bool AsUnprivilegedUser(const fs::path& folder, const std::string& name, F f)
 {
     if (::geteuid() != 0)
-        return f();
+        return f((folder / name).string());
     const pid_t child = ::fork();
     if (child < 0)
         return false;
     if (child == 0) {
         constexpr uid_t kNobody = 65534;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        if (::chdir(folder.c_str()) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0
+            || ::setuid(kNobody) != 0)
             ::_exit(2);
-        ::_exit(f() ? 0 : 1);
+        ::_exit(f(name) ? 0 : 1);
     }
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
@@ -385,8 +388,10 @@ TEST_F(IniFileTest, AReadOnlyFileIsNotReplaced)
     const std::string before = "[option]\r\nskin=1\r\n";
     Put(path, before);
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const auto writeSkin
+        = [](const std::string& file) { return TIniFile(file).WriteString("option", "skin", "2"); };
 
-    EXPECT_FALSE(AsUnprivilegedUser([&] { return TIniFile(path).WriteString("option", "skin", "2"); }));
+    EXPECT_FALSE(AsUnprivilegedUser(dir_, "vrn_custom.ini", writeSkin));
     EXPECT_EQ(Get(path), before);
     struct stat st { };
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -395,7 +400,7 @@ TEST_F(IniFileTest, AReadOnlyFileIsNotReplaced)
 
     // The same file made writable again takes the write.
     ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
-    EXPECT_TRUE(AsUnprivilegedUser([&] { return TIniFile(path).WriteString("option", "skin", "2"); }));
+    EXPECT_TRUE(AsUnprivilegedUser(dir_, "vrn_custom.ini", writeSkin));
     EXPECT_EQ(Get(path), "[option]\r\nskin=2\r\n");
 }
 

@@ -423,7 +423,8 @@ TEST_F(CompareWindowTest, TenThousandsRoundsAndLeavesEmptyFormsAlone)
         {std::string(" 5 "), "5", "0.00", 0},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
-        addGoodwill("C" + std::to_string(i), "公司" + std::to_string(i), "20201231", cases[i].stored);
+        addGoodwill(std::string("C").append(std::to_string(i)), std::string("公司").append(std::to_string(i)),
+            "20201231", cases[i].stored);
     Tfrm_compare& w = open();
     selectItem(kGoodwillRow);
     for (size_t i = 0; i < std::size(cases); ++i)

@@ -107,7 +107,7 @@ TEST_F(SettingsTest, InterfaceSettingsMissingFileSectionAndValues)
 TEST_F(SettingsTest, WriteOptionsInAFreshFolderWritesSixKeysInOrder)
 {
     ReadOptions();
-    OptionGroup = "2";
+    OptionGroup = std::string("2");
     WriteOptions();
     const std::string text = readFile(file(kOptionsFileName));
     const char* order[] = {"[option]", "option_group=2", "option_data_type=0", "option_data_dw=0",
