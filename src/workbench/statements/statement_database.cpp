@@ -83,7 +83,8 @@ std::string InsertSql(StatementKind kind)
             params += ", ";
         }
         sql += QuoteIdent(column);
-        params += "?" + std::to_string(++n);
+        params += '?';
+        params += std::to_string(++n);
     };
     for (const std::string_view key : KeyColumns())
         add(key);
@@ -126,7 +127,7 @@ std::string CreateTemporaryFile(const std::string& target)
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string path = target + ".tmp" + std::to_string(::getpid());
         if (attempt > 0)
-            path += "-" + std::to_string(attempt);
+            path.append(1, '-').append(std::to_string(attempt));
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
