@@ -33,7 +33,6 @@ namespace {
 
 using vrn::test::q;
 
-
 std::map<std::string, SqlValue> inputs(double r, double c, double s, double a, double d, double f)
 {
     return {
@@ -248,11 +247,11 @@ TEST_F(ModelWindowTest, WithSeventyReportDatesTheLastDateAndTheLastBarShowWhole)
         EXPECT_EQ(shown.back(), q("20241231"));
         const auto labels = vrn::test::AxisLabelRuns(*w.Chart1);
         ASSERT_EQ(labels.size(), static_cast<size_t>(shown.size()));
-        const int textWidth = QFontMetrics(w.Chart1->QtChart()->axes(Qt::Horizontal).at(0)->labelsFont())
-                                  .horizontalAdvance(q("20241231"));
-        // Every label is as wide as the text, the last one too, and inside the chart.
+        const int textWidth = vrn::test::TextInkWidth(
+            w.Chart1->QtChart()->axes(Qt::Horizontal).at(0)->labelsFont(), q("20241231"));
+        // Every label is as wide as the whole text, the last one too, and inside the chart.
         for (const auto& [first, last] : labels)
-            EXPECT_GE(last - first + 1, textWidth - 2) << first;
+            EXPECT_GE(last - first + 1, textWidth - 1) << first;
         EXPECT_LT(labels.back().second, w.Chart1->width() - 1);
 
         const auto runs = barRuns(*w.Chart1);

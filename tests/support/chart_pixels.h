@@ -3,7 +3,10 @@
 
 #include <QChart>
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <utility>
 #include <vector>
 
@@ -38,6 +41,31 @@ inline std::vector<std::pair<int, int>> AxisLabelRuns(vrn::platform::TChart& cha
             runs.emplace_back(x, x);
     }
     return runs;
+}
+
+// How many columns of dark pixels `text` takes when written in `font`, black on white: the
+// width a whole label shows, whatever font the system stands in.
+inline int TextInkWidth(const QFont& font, const QString& text)
+{
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 20, metrics.height() + 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(10, 5 + metrics.ascent(), text);
+    painter.end();
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return first < 0 ? 0 : last - first + 1;
 }
 
 } // namespace vrn::test

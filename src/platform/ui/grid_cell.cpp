@@ -51,11 +51,14 @@ QString CellTextToDraw(const QString& text, const QFontMetrics& metrics, int wid
 {
     if (metrics.horizontalAdvance(text) <= width || !IsFigureText(text))
         return text;
-    // As many as fit, no part of one.
+    // As many as fit, no part of one. A '#' may be a fraction of a pixel wider or narrower than
+    // its rounded advance, so the estimate is corrected both ways.
     const int hash = std::max(metrics.horizontalAdvance(QLatin1Char('#')), 1);
     QString fill(std::max(width, 0) / hash, QLatin1Char('#'));
     while (!fill.isEmpty() && metrics.horizontalAdvance(fill) > width)
         fill.chop(1);
+    while (metrics.horizontalAdvance(fill + QLatin1Char('#')) <= width)
+        fill += QLatin1Char('#');
     return fill;
 }
 

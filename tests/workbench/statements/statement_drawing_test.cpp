@@ -1,3 +1,4 @@
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -294,13 +295,20 @@ TEST(StatementDrawingTest, AFigureTooWideForItsCellShowsAsHashesUntilTheColumnIs
     for (const auto& c : cells)
         g.grid->SetCells(c.col, c.row, u8(c.text));
 
+    const QFontMetrics metrics(GridCellFont());
     const auto check = [&](const char* when) {
         const QImage img = g.grab().convertToFormat(QImage::Format_RGB32);
+        int cut = 0;
         for (const auto& c : cells) {
             SCOPED_TRACE(std::string(when) + ": " + c.text);
             const QRect r = g.grid->CellRect(c.col, c.row);
-            ASSERT_FALSE(r.isEmpty());
-            const bool fits = c.fits || r.width() > 200;
+            if (r.isEmpty()) {
+                ADD_FAILURE() << "the cell is not in view";
+                continue;
+            }
+            // Whether a figure fits follows the font the system stands in for the cell font.
+            const bool fits = c.fits || metrics.horizontalAdvance(u8(c.text)) <= r.width();
+            cut += fits ? 0 : 1;
             const QString shown = fits ? u8(c.text) : hashFill(r.width());
             EXPECT_EQ(img.copy(r), cellShowing(shown, r, c.brush, c.align));
             // The tail the cell could hold is not what it shows.
@@ -308,8 +316,9 @@ TEST(StatementDrawingTest, AFigureTooWideForItsCellShowsAsHashesUntilTheColumnIs
                 EXPECT_NE(img.copy(r), cellShowing(u8(c.text), r, c.brush, c.align));
             }
         }
+        return cut;
     };
-    check("narrow");
+    EXPECT_GE(check("narrow"), 3) << "too few figures too wide for their cells to show the rule";
     // The user drags the columns wider: the whole figures show.
     g.grid->SetColWidths(2, 240);
     g.grid->SetColWidths(3, 240);
@@ -333,8 +342,9 @@ TEST(StatementDrawingTest, AFigureTooWideForItsCellShowsAsHashesUntilTheColumnIs
         SCOPED_TRACE(std::string("half in view: ") + c.text);
         const QRect shown = g.grid->CellRect(3, c.row).intersected(g.grid->viewport()->rect());
         ASSERT_EQ(shown.width(), 60);
+        const bool fits = c.fits || metrics.horizontalAdvance(u8(c.text)) <= shown.width();
         EXPECT_EQ(
-            img.copy(shown), cellShowing(c.fits ? u8(c.text) : hashFill(60), shown, c.brush, Qt::AlignRight));
+            img.copy(shown), cellShowing(fits ? u8(c.text) : hashFill(60), shown, c.brush, Qt::AlignRight));
     }
 }
 
