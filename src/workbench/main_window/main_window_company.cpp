@@ -9,22 +9,19 @@
 #include "workbench/dialogs/change_group_dialog.h"
 #include "workbench/dialogs/rename_dialog.h"
 #include "workbench/main_window/main_window.h"
+#include "workbench/main_window/main_window_helpers.h"
 #include "workbench/settings/settings.h"
 #include "workbench/statements/database_file.h"
 #include "workbench/statements/statement_store.h"
 
 using vrn::statements::StatementKind;
+using vrn::workbench::main_window::q;
 
 namespace {
 
 const QColor kMenuColour(0x33, 0x33, 0x33);
 const QColor kMenuHotColour(0x48, 0x48, 0x48);
 constexpr int kMenuItemHeight = 30;
-
-QString q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 enum CompanyMenuItem { kChangeGroupItem, kRenameItem, kDeleteItem, kDashesItem, kGuideItem, kModelItem };
 
