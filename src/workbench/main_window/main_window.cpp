@@ -528,8 +528,6 @@ void Tfrm_main::LoadCompanyList()
 void Tfrm_main::sg_stockClick()
 {
     LoadCompanyStatements();
-    Chart1->RemoveAllSeries();
-    RebuildChart();
 }
 
 void Tfrm_main::sg_stockSelectCell(int, int row, bool& canSelect)
@@ -554,8 +552,6 @@ void Tfrm_main::vrn_data_typeChange()
 {
     OptionDataType = std::to_string(vrn_data_type->ItemIndex());
     LoadCompanyStatements();
-    Chart1->RemoveAllSeries();
-    RebuildChart();
 }
 
 void Tfrm_main::vrn_data_dwChange()
@@ -565,8 +561,6 @@ void Tfrm_main::vrn_data_dwChange()
         vrn_data_dw->SetItemIndex(0);
     OptionDataDw = std::to_string(vrn_data_dw->ItemIndex());
     LoadCompanyStatements();
-    Chart1->RemoveAllSeries();
-    RebuildChart();
 }
 
 void Tfrm_main::RebuildChart()
@@ -620,7 +614,21 @@ void Tfrm_main::LoadCompanyStatements()
         for (StatementKind later : vrn::statements::kAllKinds)
             if (static_cast<int>(later) > static_cast<int>(loading))
                 clearStatementGrid(later);
+        chartWhatIsShown();
         throw;
+    }
+    RebuildChart();
+}
+
+// After a failed load the chart still follows the grids, as far as their cells can be drawn:
+// it never keeps a line of the company shown before. The load's own failure is the one
+// reported.
+void Tfrm_main::chartWhatIsShown() noexcept
+{
+    try {
+        vrn::statements::RebuildChartSkippingBadRows(*Chart1, *sg_balancesheet, *sg_income, *sg_cashflow);
+    } catch (...) {
+        Chart1->RemoveAllSeries();
     }
 }
 

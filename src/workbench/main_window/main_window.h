@@ -80,6 +80,8 @@ public:
     void LayoutCashflowGrid(vrn::platform::TStringGrid& grid);
     void CheckDatabaseFile();
     void LoadCompanyList();
+    // Loads the current company's statements into the three grids and rebuilds the chart
+    // from their marked rows, after a failure too: the chart never shows another company.
     void LoadCompanyStatements();
     void LoadBalanceSheet(const std::string& code, const QString& reportType,
         vrn::platform::TStringGrid& grid, const QString& unit);
@@ -196,6 +198,7 @@ private:
     void replaceStoredRows(vrn::statements::StatementKind kind, const GridSource& source);
     // Leaves only the labels and the marks, as a load begins, and no company behind them.
     void clearStatementGrid(vrn::statements::StatementKind kind);
+    void chartWhatIsShown() noexcept;
     std::array<GridSource, 3> gridSources_;
 
     // Company operations on the current company, each in one transaction over the three

@@ -22,6 +22,8 @@ namespace {
 const char* const kEditModeCaption = "返回浏览模式";
 const char* const kIncompleteGridText
     = "表格中的报表没有完整载入，不能保存。请重新选择企业，载入报表后再修改。";
+const char* const kDatelessColumnText
+    = "表格中有一期报表没有财报日期，不能保存：保存会改变它在数据库中的日期。";
 
 QString saveQuestion(StatementKind kind)
 {
@@ -195,6 +197,11 @@ void Tfrm_main::saveEdits(StatementKind kind)
         || source.storedDates.size()
             != static_cast<size_t>(grid.ColCount() - vrn::statements::kFirstDateColumn))
         throw std::runtime_error(kIncompleteGridText);
+    // A row stored without a date (NULL or blank) would come back under the date "": its key
+    // is not the user's to change here.
+    for (const std::string& date : source.storedDates)
+        if (vrn::platform::TrimView(date).empty())
+            throw std::runtime_error(kDatelessColumnText);
     replaceStoredRows(kind, source);
     leaveEditMode(kind);
     vrn::platform::MessageBox(nullptr, savedNotice(kind), q(vrn::statements::kNoticeCaption),

@@ -1,8 +1,8 @@
 // The toolbar's commands: the import and entry menus, the guide, the indicator window, the
 // comparison, the skin chooser and the about box.
 #include <QColor>
-#include <QWidget>
 #include <QToolButton>
+#include <QWidget>
 #include <string>
 #include <utility>
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "platform/text/errors.h"
 #include "platform/text/text.h"
 #include "platform/ui/chart.h"
 #include "platform/ui/string_grid.h"
@@ -22,7 +23,7 @@ std::string trimmedCell(const TStringGrid& grid, int col, int row)
     return vrn::platform::Trim(grid.Cells(col, row).toStdString());
 }
 
-void chartGrid(TChart& chart, const TStringGrid& grid)
+void chartGrid(TChart& chart, const TStringGrid& grid, bool skipBadRows)
 {
     for (int row = 1; row < grid.RowCount(); ++row) {
         if (trimmedCell(grid, kMarkColumn, row) != kChartMark)
@@ -30,11 +31,17 @@ void chartGrid(TChart& chart, const TStringGrid& grid)
         // Filled before it joins the chart, so a failing cell leaves no half-drawn line.
         auto series = std::make_unique<vrn::platform::TLineSeries>();
         series->SetTitle(QString::fromStdString(trimmedCell(grid, kLabelColumn, row)));
-        for (int col = grid.ColCount() - 1; col >= kFirstDateColumn; --col) {
-            const std::string text = trimmedCell(grid, col, row);
-            const double value
-                = vrn::platform::IsEmptyValueText(text) ? 0.0 : vrn::platform::StrToFloat(text);
-            series->Add(value, QString::fromStdString(trimmedCell(grid, col, 0)));
+        try {
+            for (int col = grid.ColCount() - 1; col >= kFirstDateColumn; --col) {
+                const std::string text = trimmedCell(grid, col, row);
+                const double value
+                    = vrn::platform::IsEmptyValueText(text) ? 0.0 : vrn::platform::StrToFloat(text);
+                series->Add(value, QString::fromStdString(trimmedCell(grid, col, 0)));
+            }
+        } catch (const vrn::platform::EConvertError&) {
+            if (!skipBadRows)
+                throw;
+            continue;
         }
         chart.AddSeries(std::move(series));
     }
@@ -53,7 +60,15 @@ void RebuildChart(TChart& chart, TStringGrid& balance, TStringGrid& income, TStr
 {
     chart.RemoveAllSeries();
     for (TStringGrid* grid : {&balance, &income, &cashflow})
-        chartGrid(chart, *grid);
+        chartGrid(chart, *grid, false);
+}
+
+void RebuildChartSkippingBadRows(
+    TChart& chart, TStringGrid& balance, TStringGrid& income, TStringGrid& cashflow)
+{
+    chart.RemoveAllSeries();
+    for (TStringGrid* grid : {&balance, &income, &cashflow})
+        chartGrid(chart, *grid, true);
 }
 
 void ClearMarks(TChart& chart, TStringGrid& balance, TStringGrid& income, TStringGrid& cashflow)

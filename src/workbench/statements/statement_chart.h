@@ -19,6 +19,12 @@ namespace vrn::statements {
 void RebuildChart(vrn::platform::TChart& chart, vrn::platform::TStringGrid& balance,
     vrn::platform::TStringGrid& income, vrn::platform::TStringGrid& cashflow);
 
+// The same after a failed load, when a grid may hold cells left unconverted: a marked row
+// with a cell that is no number is left out, every other marked row is charted, and
+// nothing is thrown for it.
+void RebuildChartSkippingBadRows(vrn::platform::TChart& chart, vrn::platform::TStringGrid& balance,
+    vrn::platform::TStringGrid& income, vrn::platform::TStringGrid& cashflow);
+
 // The clear button: empties the chart, then every mark below the header row of the three
 // grids (the cash-flow headings' "*" too), then repaints the grids.
 void ClearMarks(vrn::platform::TChart& chart, vrn::platform::TStringGrid& balance,

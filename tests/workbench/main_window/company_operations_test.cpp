@@ -14,6 +14,7 @@
 #include "platform/sys/system.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
+#include "support/charted_grids.h"
 #include "support/eventually.h"
 #include "support/main_window_fixture.h"
 #include "support/program_folder.h"
@@ -290,6 +291,37 @@ TEST_F(CompanyOperationsTest, DeleteRemovesEveryRowOfTheCompanyAfterYes)
             | vrn::platform::MB_SYSTEMMODAL);
     EXPECT_EQ(boxes.boxes[0].owner, nullptr);
     expectNotice(boxes.boxes[1], "企业“" + kName + "”数据删除成功！");
+}
+
+// Each operation reloads the list, whose first company the grids then show: the chart draws
+// that company's marked rows, never a line of the company the operation was on.
+TEST_F(CompanyOperationsTest, TheChartFollowsTheCompanyShownAfterEachOperation)
+{
+    const std::string value
+        = vrn::platform::QuoteIdent(vrn::statements::ValueColumns(StatementKind::BalanceSheet)[0]);
+    folder_.Exec("UPDATE balancesheet SET " + value + " = 777 WHERE \"股票代码\" = ?1", {kCode});
+    const struct {
+        const char* name;
+        int item;
+    } cases[] = {{"企业分组", 0}, {"企业更名", 1}, {"删除企业", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshLock();
+        auto w = window();
+        groupAnswer = QStringLiteral("分组1");
+        renameAnswer = QStringLiteral("新名");
+        vrn::test::MarkRow(
+            *w->sg_balancesheet, vrn::statements::RowOfValueColumn(StatementKind::BalanceSheet, 0));
+        ASSERT_EQ(vrn::test::ChartLines(*w->Chart1).size(), 1u);
+        ASSERT_EQ(vrn::test::ChartLines(*w->Chart1)[0].values, (std::vector<double>{777, 777}));
+        MessageBoxRecorder boxes;
+        boxes.answers = {vrn::platform::IDYES};
+        fromToolbar(*w, c.item);
+        ASSERT_EQ(w->sg_stock->Cells(1, w->sg_stock->Row()), QStringLiteral("600001"));
+        vrn::test::ExpectChartFollowsGrids(*w);
+        ASSERT_EQ(vrn::test::ChartLines(*w->Chart1).size(), 1u);
+        EXPECT_EQ(vrn::test::ChartLines(*w->Chart1)[0].values, (std::vector<double>{123}));
+    }
 }
 
 // A cancelled dialog, No to the question, the dashes row and a menu closed without a choice

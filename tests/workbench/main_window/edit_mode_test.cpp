@@ -39,7 +39,6 @@ using Snapshot = std::vector<std::vector<std::vector<std::string>>>;
 
 const QString kEditCaption = QStringLiteral("返回浏览模式");
 
-
 std::string cell(const TStringGrid& g, int col, int row)
 {
     return g.Cells(col, row).toStdString();
@@ -168,6 +167,20 @@ protected:
         boxes.boxes.clear();
         boxes.answers = std::move(answers);
         button(w, kind).click();
+    }
+
+    // Drops 存货 from the balance sheet, then chooses `code`, whose balance sheet then fails
+    // to load at its first row, as the user sees it.
+    void chooseWithALostBalanceSheetColumn(Tfrm_main& w, const std::string& code, MessageBoxRecorder& boxes)
+    {
+        folder_.Exec("ALTER TABLE balancesheet DROP COLUMN \"存货\"");
+        boxes.boxes.clear();
+        for (int r = 0; r < w.sg_stock->RowCount(); ++r)
+            if (cell(*w.sg_stock, 1, r) == code)
+                w.sg_stock->SetRow(r);
+        vrn::platform::Guarded([&] { w.sg_stockClick(); });
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Field not found in dataset: 存货"));
     }
 
     Snapshot snapshot()
@@ -623,14 +636,7 @@ TEST_F(EditModeTest, AfterAFailedReloadNoGridIsSavedAsAnotherCompany)
     click(*w, StatementKind::Income, boxes);
     click(*w, StatementKind::BalanceSheet, boxes);
     w->sg_income->SetCells(2, rowOf(StatementKind::Income, "营业收入"), QStringLiteral("5555"));
-    folder_.Exec("ALTER TABLE balancesheet DROP COLUMN \"存货\"");
-    boxes.boxes.clear();
-    for (int r = 0; r < w->sg_stock->RowCount(); ++r)
-        if (cell(*w->sg_stock, 1, r) == "600002")
-            w->sg_stock->SetRow(r);
-    vrn::platform::Guarded([&] { w->sg_stockClick(); });
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Field not found in dataset: 存货"));
+    chooseWithALostBalanceSheetColumn(*w, "600002", boxes);
     EXPECT_EQ(cell(*w->sg_balancesheet, 2, 0), "20231231"); // 600002's, in part
     for (StatementKind later : {StatementKind::Income, StatementKind::Cashflow}) {
         EXPECT_EQ(grid(*w, later).ColCount(), 2) << browseCaption(later);
@@ -715,6 +721,72 @@ TEST_F(EditModeTest, AfterAFailedReloadNoGridShowsThePreviousCompany)
             EXPECT_EQ(cell(grid(*w, k), 2, 0), shown.at(k)) << browseCaption(k);
             EXPECT_TRUE(button(*w, k).isEnabled()) << browseCaption(k);
         }
+    }
+}
+
+// 600003 has one balance-sheet date and no cash flow. Both grids are in edit mode when
+// 600002's balance sheet fails at its first row: that grid holds one date column of 600002
+// in part, and the cash-flow grid is emptied. Neither may still count as 600003's, whose
+// columns the two grids now match in number: the balance sheet would store 600002's values
+// as 600003's, the cash flow would store nothing and report success. Both are refused.
+TEST_F(EditModeTest, AFailedReloadLeavesNoGridCountedAsTheCompanyBefore)
+{
+    folder_.InsertRow(StatementKind::BalanceSheet, "600003", "丙公司", "20221231", "年报", "",
+        {{"货币资金", std::int64_t{3}}});
+    auto w = open();
+    MessageBoxRecorder boxes;
+    click(*w, StatementKind::BalanceSheet, boxes);
+    click(*w, StatementKind::Cashflow, boxes);
+    select(*w, "600003");
+    ASSERT_EQ(w->sg_balancesheet->ColCount(), 3);
+    ASSERT_EQ(w->sg_cashflow->ColCount(), 2);
+    EXPECT_FALSE(w->btn_edit_cashflow->isEnabled());
+
+    chooseWithALostBalanceSheetColumn(*w, "600002", boxes);
+    ASSERT_EQ(w->sg_balancesheet->ColCount(), 3);
+    EXPECT_EQ(cell(*w->sg_balancesheet, 2, 0), "20231231"); // 600002's
+    ASSERT_TRUE(w->btn_edit_cashflow->isEnabled()); // edit mode can be left
+
+    const Snapshot before = snapshot();
+    for (StatementKind kind : {StatementKind::BalanceSheet, StatementKind::Cashflow}) {
+        SCOPED_TRACE(browseCaption(kind));
+        click(*w, kind, boxes, {IDYES});
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        EXPECT_EQ(boxes.boxes[1].text,
+            QStringLiteral("表格中的报表没有完整载入，不能保存。请重新选择企业，载入报表后再修改。"));
+        EXPECT_EQ(snapshot(), before);
+        expectMode(*w, kind, true);
+    }
+}
+
+// A row stored without a date (NULL, or blanks) shows an empty date column. Saving it would
+// give it the date "": the save is refused instead, and every row stays as it was.
+TEST_F(EditModeTest, AColumnWithoutADateIsNotSaved)
+{
+    const SqlValue dates[] = {SqlValue{}, SqlValue(std::string("  "))};
+    for (const SqlValue& date : dates) {
+        folder_.Exec("DELETE FROM income WHERE \"股票代码\" = '600005'");
+        folder_.Exec(
+            "INSERT INTO income (\"股票代码\", \"股票名称\", \"日期\", \"会计期\", \"分组\", \"营业收入\") "
+            "VALUES ('600005', '戊公司', ?1, '年报', '分组2', 1)",
+            {date});
+        folder_.InsertRow(StatementKind::Income, "600005", "戊公司", "20231231", "年报", "分组2",
+            {{"营业收入", std::int64_t{2}}});
+        auto w = open("600005");
+        MessageBoxRecorder boxes;
+        click(*w, StatementKind::Income, boxes);
+        TStringGrid& g = *w->sg_income;
+        ASSERT_EQ(g.ColCount(), 4);
+        for (int c = 2; c < 4; ++c)
+            g.SetCells(c, rowOf(StatementKind::Income, "营业收入"), QStringLiteral("9"));
+        const Snapshot before = snapshot();
+        click(*w, StatementKind::Income, boxes, {IDYES});
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        EXPECT_EQ(boxes.boxes[1].text,
+            QStringLiteral("表格中有一期报表没有财报日期，不能保存：保存会改变它在数据库中的日期。"));
+        EXPECT_EQ(boxes.boxes[1].flags & vrn::platform::MB_ICONMASK, vrn::platform::MB_ICONERROR);
+        EXPECT_EQ(snapshot(), before);
+        expectMode(*w, StatementKind::Income, true);
     }
 }
 
@@ -832,7 +904,8 @@ TEST_P(SaveFaultTest, NothingStoredIsLostAndTheSaveCanBeRepeated)
         g.SetCells(jun, inventory, QStringLiteral("12元"));
     if (fault == Fault::ThousandsSeparator)
         g.SetCells(jun, inventory, QStringLiteral("1,234"));
-    const std::vector<std::string> typed = {cell(g, dec, cash), cell(g, sep, cash), cell(g, jun, cash), cell(g, jun, inventory)};
+    const std::vector<std::string> typed
+        = {cell(g, dec, cash), cell(g, sep, cash), cell(g, jun, cash), cell(g, jun, inventory)};
     if (fault == Fault::RefusedInsert)
         folder_.Exec("CREATE TRIGGER refuse BEFORE INSERT ON balancesheet WHEN NEW.\"日期\" = '20230630' "
                      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
@@ -898,7 +971,9 @@ TEST_P(SaveFaultTest, NothingStoredIsLostAndTheSaveCanBeRepeated)
     EXPECT_EQ(snapshot(), before);
     expectMode(*w, StatementKind::BalanceSheet, true);
     EXPECT_TRUE(w->rz_edithint->isVisibleTo(w.get()));
-    EXPECT_EQ((std::vector<std::string>{cell(g, dec, cash), cell(g, sep, cash), cell(g, jun, cash), cell(g, jun, inventory)}), typed);
+    EXPECT_EQ((std::vector<std::string>{
+                  cell(g, dec, cash), cell(g, sep, cash), cell(g, jun, cash), cell(g, jun, inventory)}),
+        typed);
     EXPECT_FALSE(w->Db);
 
     // The user mends what was wrong and saves again.

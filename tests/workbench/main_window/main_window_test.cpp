@@ -21,6 +21,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/grid_cell.h"
+#include "support/charted_grids.h"
 #include "support/eventually.h"
 #include "support/main_window_fixture.h"
 #include "support/program_folder.h"
@@ -518,25 +519,77 @@ void addTwoDifferentCompanies(vrn::test::ProgramFolder& folder)
         StatementKind::Income, "2", "B", "20231231", "年报", "分组1", {{"营业收入", std::int64_t{900000}}});
 }
 
-TEST_F(MainWindowTest, AGroupChangeKeepsTheChartUntilTheNextChoice)
+// A change of group reloads the list, and the grids show its first company: the chart draws
+// that company's marked rows, not the line of the company charted before.
+TEST_F(MainWindowTest, AGroupChangeChartsTheCompanyNowShown)
 {
     addTwoDifferentCompanies(folder_);
     Tfrm_main w;
     ASSERT_EQ(cell(*w.sg_stock, 1, 0), "1");
-    w.sg_income->SetCells(1, 2, QStringLiteral("+"));
-    w.sg_stockClick();
+    vrn::test::MarkRow(*w.sg_income, 2);
     EXPECT_EQ(chartedPoints(w), (std::vector<double>{30000, 80000}));
     w.vrn_stockgroup->SetItemIndex(1);
     w.vrn_stockgroupChange();
     EXPECT_EQ(cell(*w.sg_stock, 1, 0), "2");
     EXPECT_EQ(cell(*w.sg_income, 2, 2), "900000");
-    // Still the line of the company charted before.
-    EXPECT_EQ(chartedPoints(w), (std::vector<double>{30000, 80000}));
-    w.vrn_data_type->SetItemIndex(4);
-    w.vrn_data_typeChange();
-    EXPECT_EQ(OptionDataType, "4");
     EXPECT_EQ(chartedPoints(w), (std::vector<double>{900000}));
-    EXPECT_EQ(w.sg_income->Cells(2, 0), QStringLiteral("20231231"));
+    vrn::test::ExpectChartFollowsGrids(w);
+
+    // A group without companies empties the grids, and with them the chart.
+    w.vrn_stockgroup->SetItemIndex(5);
+    w.vrn_stockgroupChange();
+    EXPECT_EQ(w.sg_income->ColCount(), 2);
+    ASSERT_EQ(w.Chart1->SeriesCount(), 1);
+    EXPECT_EQ(w.Chart1->Series(0)->Count(), 0);
+    vrn::test::ExpectChartFollowsGrids(w);
+}
+
+// A reload that fails part-way leaves the chart with what was loaded, never a line of the
+// company shown before: the grids before the failing one hold the new company, the failing
+// one holds what it read up to the failure, the ones after it nothing.
+TEST_F(MainWindowTest, AFailedReloadChartsOnlyWhatItLoaded)
+{
+    const std::pair<StatementKind, const char*> rows[] = {
+        {StatementKind::BalanceSheet, "货币资金"},
+        {StatementKind::Income, "营业收入"},
+        {StatementKind::Cashflow, "销售商品、提供劳务收到的现金"},
+    };
+    for (const auto& [kind, column] : rows) {
+        folder_.InsertRow(kind, "1", "A", "20231231", "年报", "", {{column, std::int64_t{40000}}});
+        folder_.InsertRow(kind, "2", "B", "20231231", "年报", "", {{column, std::int64_t{70000}}});
+        folder_.InsertRow(kind, "2", "B", "20221231", "年报", "", {{column, std::int64_t{50000}}});
+    }
+    for (const auto& [failing, column] : rows) {
+        SCOPED_TRACE(vrn::statements::StatementTitle(failing));
+        const std::string table = vrn::platform::QuoteIdent(vrn::statements::TableName(failing));
+        const std::string value = vrn::platform::QuoteIdent(column);
+        folder_.Exec("UPDATE " + table + " SET " + value
+            + " = 'abc' WHERE \"股票代码\" = '2' AND \"日期\" = '20221231'");
+        freshLock();
+        Tfrm_main w;
+        w.vrn_data_dw->SetItemIndex(1);
+        w.vrn_data_dwChange();
+        ASSERT_EQ(cell(*w.sg_stock, 1, 0), "1");
+        for (const auto& [kind, label] : rows) {
+            const auto columns = vrn::statements::ValueColumns(kind);
+            const auto at = std::find(columns.begin(), columns.end(), std::string_view(label));
+            ASSERT_NE(at, columns.end()) << label;
+            vrn::test::MarkRow(vrn::test::Grid(w, kind),
+                vrn::statements::RowOfValueColumn(kind, static_cast<int>(at - columns.begin())));
+        }
+        ASSERT_EQ(w.Chart1->SeriesCount(), 3);
+
+        MessageBoxRecorder boxes;
+        ASSERT_TRUE(w.sg_stock->SetRow(1));
+        vrn::platform::Guarded([&] { w.sg_stockClick(); });
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("'abc' is not a valid floating point value"));
+        vrn::test::ExpectChartFollowsGrids(w);
+        for (const vrn::test::ChartedLine& line : vrn::test::ChartLines(*w.Chart1))
+            for (double v : line.values)
+                EXPECT_NE(v, 4.0) << line; // company 1's, in ten-thousands
+        folder_.Exec("UPDATE " + table + " SET " + value + " = 50000 WHERE \"股票代码\" = '2'");
+    }
 }
 
 TEST_F(MainWindowTest, AReportTypeOrUnitChangeRebuildsTheChart)

@@ -21,6 +21,7 @@
 #include "platform/sys/system.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
+#include "support/charted_grids.h"
 #include "support/eventually.h"
 #include "support/main_window_fixture.h"
 #include "support/pixels.h"
@@ -276,6 +277,38 @@ TEST_F(ToolbarTest, EntryMenuOpensTheChosenStatementAndReloadsTheCompanies)
             expected.push_back({"ShowNewReportWindow", {c.statement}});
         EXPECT_EQ(calls_, expected);
         EXPECT_TRUE(listed(code));
+    }
+}
+
+// The import and entry menus reload the list whatever was chosen, Esc included: the grids
+// then show its first company, and so does the chart.
+TEST_F(ToolbarTest, AReloadFromTheImportOrEntryMenuChartsTheCompanyShown)
+{
+    const std::string revenue(vrn::statements::ValueColumns(StatementKind::Income)[0]);
+    folder_.InsertRow(
+        StatementKind::Income, "600001", "甲", "20231231", "年报", "", {{revenue, std::int64_t{10}}});
+    folder_.InsertRow(
+        StatementKind::Income, "600002", "乙", "20221231", "年报", "", {{revenue, std::int64_t{20}}});
+    const struct {
+        const char* button;
+        std::vector<Qt::Key> keys;
+    } cases[] = {{"tb_input", {Qt::Key_Escape}}, {"tb_input", choose(2)}, {"tb_how", {Qt::Key_Escape}},
+        {"tb_how", choose(0)}};
+    const int row = vrn::statements::RowOfValueColumn(StatementKind::Income, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        Tfrm_main& w = window();
+        ASSERT_TRUE(w.sg_stock->SetRow(1));
+        w.sg_stockClick();
+        if (w.sg_income->Cells(1, row).isEmpty())
+            vrn::test::MarkRow(*w.sg_income, row);
+        ASSERT_EQ(vrn::test::ChartLines(*w.Chart1).size(), 1u);
+        ASSERT_EQ(vrn::test::ChartLines(*w.Chart1)[0].values, (std::vector<double>{20}));
+        clickMenu(c.button, c.keys);
+        ASSERT_EQ(w.sg_stock->Row(), 0);
+        vrn::test::ExpectChartFollowsGrids(w);
+        ASSERT_EQ(vrn::test::ChartLines(*w.Chart1).size(), 1u);
+        EXPECT_EQ(vrn::test::ChartLines(*w.Chart1)[0].values, (std::vector<double>{10}));
     }
 }
 

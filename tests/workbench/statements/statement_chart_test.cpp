@@ -185,6 +185,23 @@ TEST_F(StatementChart, BadCellEndsTheRebuildAndKeepsTheSeriesFinishedBefore)
     EXPECT_EQ(chart.SeriesCount(), 6);
 }
 
+// After a failed load: the row with a cell left unconverted has no line, every other marked
+// row of every grid has its own, and nothing is reported.
+TEST_F(StatementChart, SkippingBadRowsChartsEveryOtherMarkedRow)
+{
+    fill(balance, {"20221231", "20211231"}, {{"+", "货币资金", {"1", "2"}}, {"+", "存货", {"abc", "4"}}});
+    fill(income, {"20221231"}, {{"+", "营业收入", {"5"}}, {"", "营业成本", {"x"}}});
+    fill(cashflow, {"20221231"}, {{"+", "收到的税费返还", {"11"}}});
+    chart.AddLineSeries(u8("上一家企业的"));
+
+    EXPECT_NO_THROW(RebuildChartSkippingBadRows(chart, balance, income, cashflow));
+
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(titles(chart), (QStringList{u8("货币资金"), u8("营业收入"), u8("收到的税费返还")}));
+    EXPECT_EQ(values(*chart.Series(0)), (std::vector<double>{2, 1}));
+    EXPECT_EQ(chart.LegendTitles(), titles(chart));
+}
+
 TEST_F(StatementChart, LinesWithoutPointsLeaveNoDatesOfTheCompanyBefore)
 {
     chart.resize(700, 243);
