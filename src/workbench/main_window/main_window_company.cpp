@@ -127,7 +127,7 @@ void Tfrm_main::ChangeCompanyGroup()
     const std::string group = chosen.trimmed() == q("全部") ? std::string() : chosen.toStdString();
     changeCompanyRows([&](vrn::statements::StatementStore& store) { store.ChangeCompanyGroup(code, group); });
     LoadCompanyList();
-    notice(q("企业“") + QString::fromStdString(name) + q("”分组修改成功！"));
+    notice(q("企业“%1”分组修改成功！").arg(QString::fromStdString(name)));
 }
 
 void Tfrm_main::RenameCompany()
@@ -144,7 +144,7 @@ void Tfrm_main::RenameCompany()
     changeCompanyRows(
         [&](vrn::statements::StatementStore& store) { store.RenameCompany(code, newName.toStdString()); });
     LoadCompanyList();
-    notice(q("企业“") + oldName + q("”更名成功！"));
+    notice(q("企业“%1”更名成功！").arg(oldName));
 }
 
 void Tfrm_main::DeleteCompany()
@@ -155,7 +155,7 @@ void Tfrm_main::DeleteCompany()
         return;
     const QString shown = QString::fromStdString(name);
     const int answer = vrn::platform::MessageBox(nullptr,
-        q("是否删除企业“") + shown + q("”及其对应的所有财报数据？"), q("请确认"),
+        q("是否删除企业“%1”及其对应的所有财报数据？").arg(shown), q("请确认"),
         vrn::platform::MB_YESNO | vrn::platform::MB_DEFBUTTON2 | vrn::platform::MB_ICONQUESTION
             | vrn::platform::MB_SYSTEMMODAL);
     if (answer != vrn::platform::IDYES)
@@ -163,5 +163,5 @@ void Tfrm_main::DeleteCompany()
     CheckDatabaseFile();
     changeCompanyRows([&](vrn::statements::StatementStore& store) { store.DeleteCompany(code); });
     LoadCompanyList();
-    notice(q("企业“") + shown + q("”数据删除成功！"));
+    notice(q("企业“%1”数据删除成功！").arg(shown));
 }

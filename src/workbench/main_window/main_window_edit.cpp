@@ -27,12 +27,12 @@ const char* const kDatelessColumnText
 
 QString saveQuestion(StatementKind kind)
 {
-    return q("确定要用修改后") + statementTitle(kind) + q("数据覆盖原有数据？");
+    return q("确定要用修改后%1数据覆盖原有数据？").arg(statementTitle(kind));
 }
 
 QString savedNotice(StatementKind kind)
 {
-    return statementTitle(kind) + q("修改成功！");
+    return q("%1修改成功！").arg(statementTitle(kind));
 }
 
 } // namespace

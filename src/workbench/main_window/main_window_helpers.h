@@ -38,7 +38,7 @@ inline QString statementTitle(StatementKind kind)
 // The edit button's caption in browse mode.
 inline QString browseCaption(StatementKind kind)
 {
-    return q("修改") + statementTitle(kind);
+    return q("修改%1").arg(statementTitle(kind));
 }
 
 inline void setPanelColour(QWidget* panel, const QColor& colour)
