@@ -77,7 +77,9 @@ const Statements& statementsFor(StatementKind kind)
 
 const std::string& companiesQuery(bool allGroups)
 {
-    // Each table's covering index yields its distinct pairs already grouped.
+    // Each table's covering index yields its distinct pairs already grouped; the union of
+    // those few rows is then sorted, which costs next to nothing beside the scans (an ordered
+    // union of the tables instead would compare every row of them).
     static const std::array<std::string, 2> queries = [] {
         std::array<std::string, 2> q;
         for (const bool all : {false, true}) {
@@ -89,7 +91,7 @@ const std::string& companiesQuery(bool allGroups)
                     + QuoteIdent(TableName(k)) + (all ? "" : " WHERE " + column(kKeyGroup) + " = ?1")
                     + " GROUP BY " + column(kKeyCode) + ", " + column(kKeyName);
             }
-            q[all ? 1 : 0] = sql;
+            q[all ? 1 : 0] = "SELECT * FROM (" + sql + ") ORDER BY 1, 2";
         }
         return q;
     }();
@@ -123,9 +125,13 @@ std::vector<Company> StatementStore::Companies(const std::string& group) const
     TSQLiteTable table = group == kAllGroups ? db_.GetTable(companiesQuery(true))
                                              : db_.GetTable(companiesQuery(false), {group});
     std::vector<Company> companies;
+    if (table.Eof())
+        return companies;
     companies.reserve(static_cast<size_t>(table.Count()));
+    const int code = table.FieldIndex(KeyColumns()[kKeyCode]);
+    const int name = table.FieldIndex(KeyColumns()[kKeyName]);
     for (; !table.Eof(); table.Next())
-        companies.push_back({std::string(table.FieldAsString(0)), std::string(table.FieldAsString(1))});
+        companies.push_back({std::string(table.FieldAsString(code)), std::string(table.FieldAsString(name))});
     return companies;
 }
 

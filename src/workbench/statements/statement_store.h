@@ -75,7 +75,8 @@ public:
     }
 
     // The companies of one group (kAllGroups: every company) across the three tables: each
-    // pair of code and name once, ordered by code and name.
+    // pair of code and name once, ordered by code, then name, as SQLite compares text
+    // (by bytes of UTF-8).
     std::vector<Company> Companies(const std::string& group) const;
 
     // The stored statements of one company, one column per report date, newest first, of
