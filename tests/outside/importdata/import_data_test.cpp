@@ -22,7 +22,6 @@ namespace {
 
 using vrn::test::q;
 
-
 // Replaces both dialogs: the file chooser returns `file` (nullopt: cancelled), the prompt
 // answers from `answers` in order and notes every question.
 class Dialogs {
@@ -139,6 +138,35 @@ TEST(ImportDataTest, ReplacesTheFilesDatesAndLeavesEveryOtherRow)
 
     // Importing the same file again changes nothing.
     ImportStatementFile(Portal::NetEase, StatementKind::Income, folder.Path());
+    EXPECT_EQ(CountRows(folder, "income"), 4);
+}
+
+// Rows stored by other programs may carry blanks around their date; an import replaces them
+// like any other row of the date instead of adding a second column for it.
+TEST(ImportDataTest, ReplacesARowWhoseStoredDateHasBlanks)
+{
+    ProgramFolder folder;
+    for (const char* date : {"20210331 ", "\t20201231", " 20201231\r\n"})
+        folder.InsertRow(StatementKind::Income, "000002", "万科A", date, "一季报", "分组2",
+            {{"营业收入", std::int64_t{1}}});
+    folder.InsertRow(StatementKind::Income, "000002", "万科A", "20190331 ", "一季报", "分组2",
+        {{"营业收入", std::int64_t{7}}});
+    folder.InsertRow(StatementKind::Income, "600000", "浦发银行", "20210331 ", "一季报", "",
+        {{"营业收入", std::int64_t{9}}});
+    Dialogs dialogs;
+    dialogs.file = q(WriteFile(folder, "000002_lrb.csv", kIncomeCsv));
+    MessageBoxRecorder boxes;
+
+    ImportStatementFile(Portal::NetEase, StatementKind::Income, folder.Path());
+
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].flags & vrn::platform::MB_ICONMASK, vrn::platform::MB_ICONINFORMATION)
+        << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(IncomeRow(folder, "000002", "20210331"),
+        (std::vector<std::string>{"万科A", "分组2", "一季报", "62264100000", ""}));
+    EXPECT_EQ(IncomeField(folder, "000002", "20201231", 3), "419111680000");
+    EXPECT_EQ(IncomeField(folder, "000002", "20190331 ", 3), "7");
+    EXPECT_EQ(IncomeField(folder, "600000", "20210331 ", 3), "9");
     EXPECT_EQ(CountRows(folder, "income"), 4);
 }
 
