@@ -286,6 +286,32 @@ TEST(ImportDataTest, RefusesWrongFilesAndBadInputWithAnError)
     EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("无法打开文件")));
 }
 
+// The header of this file has no closing comma while its rows have one: the blank field after
+// a row's last comma is the value of the last date, left empty.
+TEST(ImportDataTest, AHeaderWithoutAClosingCommaReadsRowsThatHaveOne)
+{
+    ProgramFolder folder;
+    Dialogs dialogs;
+    dialogs.file = q(WriteFile(folder, "000002_lrb.csv",
+        vrn::platform::Utf8ToGbk("报告日期,2023-12-31,2022-12-31,2021-12-31\n"
+                                 "营业收入(万元),5,6,\n"
+                                 "营业利润(万元),1,2,3,\n")));
+    dialogs.answers = {QStringLiteral("万科A")};
+    MessageBoxRecorder boxes;
+
+    ImportStatementFile(Portal::NetEase, StatementKind::Income, folder.Path());
+
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].flags & vrn::platform::MB_ICONMASK, vrn::platform::MB_ICONINFORMATION)
+        << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(IncomeRow(folder, "000002", "20231231"),
+        (std::vector<std::string>{"万科A", "", "年报", "50000", "10000"}));
+    EXPECT_EQ(IncomeField(folder, "000002", "20221231", 3), "60000");
+    EXPECT_EQ(IncomeRow(folder, "000002", "20211231"),
+        (std::vector<std::string>{"万科A", "", "年报", "", "30000"}));
+    EXPECT_EQ(CountRows(folder, "income"), 3);
+}
+
 TEST(ImportDataTest, NamesAFewUnknownLabels)
 {
     using vrn::importdata::UnknownLabelsNote;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "outside/importdata/statement_file.h"
@@ -350,6 +352,74 @@ TEST(NetEaseTest, RejectsBadFilesWithAClearText)
             ADD_FAILURE() << "accepted: " << c.file;
         } catch (const ImportError& e) {
             EXPECT_NE(std::string(e.what()).find(c.inMessage), std::string::npos) << e.what();
+        }
+    }
+}
+
+// Whether a file closes its lines with a separator shows in its header; a row is counted by
+// the same rule, so that it neither loses a date's value nor gains one.
+TEST(NetEaseTest, HeaderAndRowsCountTheirValuesByOneRule)
+{
+    const std::string closed = "报告日期,2023-12-31,2022-12-31,2021-12-31,\n";
+    const std::string open = "报告日期,2023-12-31,2022-12-31,2021-12-31\n";
+    const std::string sinaClosed = "报表日期\t20231231\t20221231\t20211231\t\n";
+    const std::string sinaOpen = "报表日期\t20231231\t20221231\t20211231\n";
+    using Values = std::vector<std::optional<std::int64_t>>; // 营业收入 by date; nullopt: NULL
+    const struct {
+        vrn::importdata::Portal portal;
+        std::string header;
+        const char* row; // 营业收入 and its values as written
+        Values values; // empty: refused
+        const char* inMessage;
+    } cases[] = {
+        {vrn::importdata::Portal::NetEase, closed, "营业收入(万元),5,6,7,", {50000, 60000, 70000}, ""},
+        {vrn::importdata::Portal::NetEase, closed, "营业收入(万元),5,6,7", {50000, 60000, 70000}, ""},
+        {vrn::importdata::Portal::NetEase, closed, "营业收入(万元),5,6,,", {50000, 60000, std::nullopt}, ""},
+        {vrn::importdata::Portal::NetEase, closed, "营业收入(万元),5,,,", {50000, std::nullopt, std::nullopt},
+            ""},
+        {vrn::importdata::Portal::NetEase, closed, "营业收入(万元),5,6,", {}, "第2行只有2个数值"},
+        {vrn::importdata::Portal::NetEase, closed, "营业收入(万元),5,6", {}, "第2行只有2个数值"},
+        {vrn::importdata::Portal::NetEase, open, "营业收入(万元),5,6,7,", {50000, 60000, 70000}, ""},
+        {vrn::importdata::Portal::NetEase, open, "营业收入(万元),5,6,7", {50000, 60000, 70000}, ""},
+        {vrn::importdata::Portal::NetEase, open, "营业收入(万元),5,6,", {50000, 60000, std::nullopt}, ""},
+        {vrn::importdata::Portal::NetEase, open, "营业收入(万元),5,6,,", {50000, 60000, std::nullopt}, ""},
+        {vrn::importdata::Portal::NetEase, open, "营业收入(万元),5,,", {50000, std::nullopt, std::nullopt},
+            ""},
+        {vrn::importdata::Portal::NetEase, open, "营业收入(万元),5,6", {}, "第2行只有2个数值"},
+        {vrn::importdata::Portal::NetEase, open, "营业收入(万元),5,6,7,8", {}, "第2行的数值比报告日期多"},
+        {vrn::importdata::Portal::Sina, sinaClosed, "营业收入\t5\t6\t", {}, "第2行只有2个数值"},
+        {vrn::importdata::Portal::Sina, sinaOpen, "营业收入\t5\t6\t", {5, 6, std::nullopt}, ""},
+        {vrn::importdata::Portal::Sina, sinaOpen, "营业收入\t5\t6\t7\t", {5, 6, 7}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header + c.row);
+        // A second row keeps every date in the result, whatever the first one holds.
+        const std::string other = c.portal == vrn::importdata::Portal::NetEase ? "营业成本(万元),1,2,3,\n"
+                                                                               : "营业成本\t1\t2\t3\t\n";
+        const std::string file = Gbk(c.header + c.row + "\n" + other);
+        if (c.values.empty()) {
+            try {
+                vrn::importdata::ParseStatementFile(c.portal, file, StatementKind::Income);
+                ADD_FAILURE() << "accepted";
+            } catch (const ImportError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.inMessage), std::string::npos) << e.what();
+            }
+            continue;
+        }
+        ParsedStatement s;
+        try {
+            s = vrn::importdata::ParseStatementFile(c.portal, file, StatementKind::Income);
+        } catch (const ImportError& e) {
+            ADD_FAILURE() << "refused: " << e.what();
+            continue;
+        }
+        ASSERT_EQ(s.rows.size(), 3u);
+        for (std::size_t d = 0; d < 3; ++d) {
+            const SqlValue& v = Value(s, d, StatementKind::Income, "营业收入");
+            if (c.values[d])
+                EXPECT_EQ(v, SqlValue{*c.values[d]}) << s.rows[d].date;
+            else
+                EXPECT_TRUE(IsNull(v)) << s.rows[d].date;
         }
     }
 }
