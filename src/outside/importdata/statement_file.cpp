@@ -378,7 +378,7 @@ public:
             const bool any = std::any_of(row.begin(), row.end(),
                 [](const SqlValue& v) { return !std::holds_alternative<std::monostate>(v); });
             if (!any) {
-                ++result_.emptyDates;
+                result_.emptyDates.push_back(dateOfField_[i]);
                 continue;
             }
             result_.rows.push_back(StatementRow{dateOfField_[i], row});

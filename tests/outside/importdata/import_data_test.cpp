@@ -286,6 +286,35 @@ TEST(ImportDataTest, RefusesWrongFilesAndBadInputWithAnError)
     EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("无法打开文件")));
 }
 
+// The portal has nothing for a date whose values are all "--": the stored row of that date
+// stays, and the report says that the date was left out.
+TEST(ImportDataTest, ADateWithoutAnyValueKeepsItsStoredRowAndIsReportedLeftOut)
+{
+    ProgramFolder folder;
+    folder.InsertRow(StatementKind::Income, "000002", "万科A", "20201231", "年报", "分组2",
+        {{"营业收入", std::int64_t{7}}, {"三、营业利润", std::int64_t{8}}});
+    Dialogs dialogs;
+    dialogs.file = q(WriteFile(folder, "000002_lrb.csv",
+        vrn::platform::Utf8ToGbk("报告日期,2021-03-31,2020-12-31,\r\n"
+                                 "营业收入(万元),1,--,\r\n"
+                                 "营业利润(万元),--,--,\r\n")));
+    MessageBoxRecorder boxes;
+
+    ImportStatementFile(Portal::NetEase, StatementKind::Income, folder.Path());
+
+    EXPECT_EQ(IncomeRow(folder, "000002", "20201231"),
+        (std::vector<std::string>{"万科A", "分组2", "年报", "7", "8"}));
+    EXPECT_EQ(IncomeField(folder, "000002", "20210331", 3), "10000");
+    EXPECT_EQ(CountRows(folder, "income"), 2);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].flags, vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
+    EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("共1个报告期")))
+        << boxes.boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes.boxes[0].text.contains(
+        QStringLiteral("有1个报告期在文件中没有任何数值，没有导入，已有的数据保持不变：20201231。")))
+        << boxes.boxes[0].text.toStdString();
+}
+
 // The header of this file has no closing comma while its rows have one: the blank field after
 // a row's last comma is the value of the last date, left empty.
 TEST(ImportDataTest, AHeaderWithoutAClosingCommaReadsRowsThatHaveOne)
@@ -310,6 +339,15 @@ TEST(ImportDataTest, AHeaderWithoutAClosingCommaReadsRowsThatHaveOne)
     EXPECT_EQ(IncomeRow(folder, "000002", "20211231"),
         (std::vector<std::string>{"万科A", "", "年报", "", "30000"}));
     EXPECT_EQ(CountRows(folder, "income"), 3);
+}
+
+TEST(ImportDataTest, NamesAFewLeftOutDates)
+{
+    using vrn::importdata::EmptyDatesNote;
+    EXPECT_EQ(EmptyDatesNote({}), "");
+    EXPECT_EQ(EmptyDatesNote({"20211231", "20210930", "20210630", "20210331", "20201231", "20200930"}),
+        "\n有6个报告期在文件中没有任何数值，没有导入，已有的数据保持不变：20211231、20210930、20210630、"
+        "20210331、20201231等。");
 }
 
 TEST(ImportDataTest, NamesAFewUnknownLabels)

@@ -298,7 +298,7 @@ TEST(NetEaseTest, LeavesOutDatesWithoutValuesAndKeepsTheFirstOfTwoLabels)
                                  "固定资产净值(万元),--,0,\n");
     const ParsedStatement s = ParseNetEaseCsv(file, StatementKind::BalanceSheet);
     ASSERT_EQ(s.rows.size(), 1u);
-    EXPECT_EQ(s.emptyDates, 1);
+    EXPECT_EQ(s.emptyDates, std::vector<std::string>{"20201231"});
     EXPECT_EQ(Value(s, 0, StatementKind::BalanceSheet, "预收款项"), SqlValue{std::int64_t{10000}});
     // Only labels with a value are worth a word; a second 货币资金 without any is not.
     EXPECT_EQ(s.unknownLabels, (std::vector<std::string>{"预收款项", "固定资产净值"}));
