@@ -213,8 +213,44 @@ TEST(ValueTest, ChecksDates)
     EXPECT_EQ(vrn::importdata::NormaliseDate("2021-03-31"), "20210331");
     EXPECT_EQ(vrn::importdata::NormaliseDate("20171231"), "20171231");
     EXPECT_EQ(vrn::importdata::NormaliseDate("2020/02/29"), "20200229");
-    for (const char* bad : {"2021-02-29", "20211301", "2021-3-31", "报告", "", "2021-03-3x", "2021-03/31"})
+    // Leap years: every fourth, but not the hundredth unless it is the four-hundredth.
+    EXPECT_EQ(vrn::importdata::NormaliseDate("2000-02-29"), "20000229");
+    EXPECT_EQ(vrn::importdata::NormaliseDate("20000229"), "20000229");
+    for (const char* bad : {"2021-02-29", "20211301", "2021-3-31", "报告", "", "2021-03-3x", "2021-03/31",
+             "2100-02-29", "21000229", "1900/02/29", "2000-02-30"})
         EXPECT_FALSE(vrn::importdata::NormaliseDate(bad).has_value()) << bad;
+}
+
+// The header dates of both portals are calendar dates, leap days included.
+TEST(ValueTest, HeaderDatesKnowTheLeapDaysOfCenturies)
+{
+    const struct {
+        vrn::importdata::Portal portal;
+        const char* file;
+        const char* date; // the report date read, or nullptr: refused
+    } cases[] = {
+        {vrn::importdata::Portal::NetEase, "报告日期,2000-02-29,\n营业收入(万元),1,\n", "20000229"},
+        {vrn::importdata::Portal::NetEase, "报告日期,2100-02-29,\n营业收入(万元),1,\n", nullptr},
+        {vrn::importdata::Portal::NetEase, "报告日期,1900-02-29,\n营业收入(万元),1,\n", nullptr},
+        {vrn::importdata::Portal::Sina, "报表日期\t20000229\t19700101\t\n营业收入\t1\t0\t\n", "20000229"},
+        {vrn::importdata::Portal::Sina, "报表日期\t21000229\t19700101\t\n营业收入\t1\t0\t\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (c.date) {
+            const ParsedStatement s
+                = vrn::importdata::ParseStatementFile(c.portal, Gbk(c.file), StatementKind::Income);
+            ASSERT_EQ(s.rows.size(), 1u);
+            EXPECT_EQ(s.rows[0].date, c.date);
+            continue;
+        }
+        try {
+            vrn::importdata::ParseStatementFile(c.portal, Gbk(c.file), StatementKind::Income);
+            ADD_FAILURE() << "a day that the year does not have was accepted";
+        } catch (const ImportError& e) {
+            EXPECT_NE(std::string(e.what()).find("无法识别"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(FileNameTest, FindsCodeAndKind)
