@@ -409,4 +409,37 @@ TEST(ImportDataTest, ImportsTheRealSampleFiles)
     for (const auto& box : boxes.boxes)
         EXPECT_EQ(box.flags & vrn::platform::MB_ICONMASK, vrn::platform::MB_ICONINFORMATION)
             << box.text.toStdString();
+
+    // The other three files, where this machine has them: every date of each is imported.
+    VRN_SKIP_WITHOUT_SAMPLES(std::filesystem::exists(samples / "zcfzb002352.csv")
+            && std::filesystem::exists(samples / "xjllb601668.csv")
+            && std::filesystem::exists(samples / "income_statement.xls"),
+        samples.string());
+    const struct {
+        Portal portal;
+        StatementKind kind;
+        const char* file;
+        std::vector<QString> answers;
+        const char* table;
+        int rows;
+    } others[] = {
+        {Portal::NetEase, StatementKind::BalanceSheet, "zcfzb002352.csv", {QStringLiteral("顺丰控股")},
+            "balancesheet", 38 + 13},
+        {Portal::NetEase, StatementKind::Cashflow, "xjllb601668.csv", {QStringLiteral("中国建筑")},
+            "cashflow", 14},
+        {Portal::Sina, StatementKind::Income, "income_statement.xls", {QStringLiteral("300027")}, "income",
+            62 + 40},
+    };
+    for (const auto& o : others) {
+        MessageBoxRecorder box;
+        dialogs.file = q((samples / o.file).string());
+        dialogs.answers.assign(o.answers.begin(), o.answers.end());
+        ImportStatementFile(o.portal, o.kind, folder.Path());
+        EXPECT_EQ(CountRows(folder, o.table), o.rows) << o.file;
+        ASSERT_EQ(box.boxes.size(), 1u) << o.file;
+        EXPECT_EQ(box.boxes[0].flags & vrn::platform::MB_ICONMASK, vrn::platform::MB_ICONINFORMATION)
+            << box.boxes[0].text.toStdString();
+        EXPECT_FALSE(box.boxes[0].text.contains(QStringLiteral("个报告期在文件中没有任何数值")))
+            << box.boxes[0].text.toStdString();
+    }
 }
