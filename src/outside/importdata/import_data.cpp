@@ -94,6 +94,18 @@ std::string PortalName(Portal portal)
     return portal == Portal::NetEase ? "网易" : "新浪";
 }
 
+// The first few of a report's items, joined by "、", then "等" when there are more.
+std::string FirstFew(const std::vector<std::string>& items, std::string_view open, std::string_view close)
+{
+    constexpr std::size_t kNamed = 5;
+    std::string names;
+    for (std::size_t i = 0; i < items.size() && i < kNamed; ++i)
+        names += (i == 0 ? "" : "、") + std::string(open) + items[i] + std::string(close);
+    if (items.size() > kNamed)
+        names += "等";
+    return names;
+}
+
 } // namespace
 
 void SetFileChooserForTesting(FileChooser chooser)
@@ -129,13 +141,16 @@ std::string UnknownLabelsNote(const std::vector<std::string>& labels)
 {
     if (labels.empty())
         return {};
-    constexpr std::size_t kNamed = 5;
-    std::string names;
-    for (std::size_t i = 0; i < labels.size() && i < kNamed; ++i)
-        names += (i == 0 ? "“" : "、“") + labels[i] + "”";
-    if (labels.size() > kNamed)
-        names += "等";
-    return "\n有" + std::to_string(labels.size()) + "个报表项目未能识别，没有导入：" + names + "。";
+    return "\n有" + std::to_string(labels.size()) + "个报表项目未能识别，没有导入："
+        + FirstFew(labels, "“", "”") + "。";
+}
+
+std::string EmptyDatesNote(const std::vector<std::string>& dates)
+{
+    if (dates.empty())
+        return {};
+    return "\n有" + std::to_string(dates.size())
+        + "个报告期在文件中没有任何数值，没有导入，已有的数据保持不变：" + FirstFew(dates, "", "") + "。";
 }
 
 void ImportStatementFile(Portal portal, StatementKind kind, const std::string& programFolder)
@@ -194,6 +209,7 @@ void ImportStatementFile(Portal portal, StatementKind kind, const std::string& p
         }
         std::string text = "已导入" + keys->name + "（" + code + "）的" + title + "，共"
             + std::to_string(written) + "个报告期。";
+        text += EmptyDatesNote(statement.emptyDates);
         text += UnknownLabelsNote(statement.unknownLabels);
         vrn::platform::MessageBox(
             nullptr, U(text), kCaption, vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
@@ -216,7 +232,7 @@ QString ImportHowText()
         "2. 点击“下载全部历史数据到excel中”，保存得到的 xls 文件；\n"
         "3. 在“财报数据导入”菜单中选择“导入从新浪下载的……文件”，选中该文件后输入股票代码。\n\n"
         "第一次导入一家公司时需要输入公司名称。文件中每个报告期的数据会替换软件中同一公司、"
-        "同一报告期已有的数据。");
+        "同一报告期已有的数据；文件中没有任何数值的报告期不导入，已有的数据保持不变。");
 }
 
 void ShowImportHow()

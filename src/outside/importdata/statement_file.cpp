@@ -324,8 +324,9 @@ public:
     void SetFieldShifts(std::vector<int> shifts) { fieldShift_ = std::move(shifts); }
 
     // `valueFields` counts the line's value fields as written, blank ones too, but not the
-    // blank field after a closing separator. A line with fewer of them than there are date
-    // columns may have lost a value anywhere, so its values cannot be matched to dates.
+    // blank field after a closing separator where the header has one too. A line with fewer
+    // of them than there are date columns may have lost a value anywhere, so its values
+    // cannot be matched to dates.
     void AddRow(const std::vector<std::string>& fields, std::size_t valueFields, int lineNo)
     {
         if (valueFields < lastDateField_)
@@ -377,7 +378,7 @@ public:
             const bool any = std::any_of(row.begin(), row.end(),
                 [](const SqlValue& v) { return !std::holds_alternative<std::monostate>(v); });
             if (!any) {
-                ++result_.emptyDates;
+                result_.emptyDates.push_back(dateOfField_[i]);
                 continue;
             }
             result_.rows.push_back(StatementRow{dateOfField_[i], row});
@@ -420,22 +421,27 @@ ParsedStatement ParseStatementLines(
 {
     const std::string text = DecodeStatementText(bytes);
     StatementBuilder builder(kind, portalName);
+    // Both portals close every line with a separator, the header too, and the blank field
+    // after it is no value. A header without one says that this file does not close its
+    // lines: there a row's blank last field is a value left empty, so that header and rows
+    // are counted alike.
+    bool headerClosed = false;
     int lineNo = 0;
     for (const std::string_view line : SplitLines(text)) {
         ++lineNo;
         std::vector<std::string> fields = split(line);
-        // Both portals close every line with a separator, the header too; the blank field
-        // after it is no value.
         const std::size_t written = fields.size();
         const bool closed = written > 1 && vrn::platform::TrimView(fields.back()).empty();
         DropEmptyTail(fields);
         if (fields.empty())
             continue;
-        const std::size_t valueFields = written - 1 - (closed ? 1 : 0);
+        const std::size_t valueFields = written - 1 - (closed && headerClosed ? 1 : 0);
         const std::string label = NormaliseLabel(fields[0]);
         if (!builder.HasHeader()) {
-            if (IsDateLabel(label))
+            if (IsDateLabel(label)) {
                 builder.SetHeader(fields, lineNo);
+                headerClosed = closed;
+            }
             continue;
         }
         if (special(label, fields, lineNo, builder))

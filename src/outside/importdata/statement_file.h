@@ -65,7 +65,9 @@ struct ParsedStatement {
     std::vector<StatementRow> rows; // one per report date with at least one value, file order
     int recognisedLabels = 0;
     std::vector<std::string> unknownLabels; // labels with values that name no column, or a column twice
-    int emptyDates = 0; // report dates without a single value, left out
+    // Report dates without a single value ("--" throughout), file order: left out, so that
+    // a stored row of such a date stays.
+    std::vector<std::string> emptyDates;
 };
 
 // NetEase CSV: "报告日期" row of dates, then "label(万元),v1,v2,...," rows; "--" missing.

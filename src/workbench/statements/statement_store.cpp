@@ -28,9 +28,9 @@ std::string column(int key)
 struct Statements {
     std::string all; // every row of ?1, newest first
     std::string ofType; // the rows of ?1 and report type ?2, newest first
-    std::string ofDate; // the rows of ?1 and report date ?2
+    std::string ofDate; // the rows of ?1 and trimmed report date ?2
     std::string insert;
-    std::string deleteRow; // ?1 code, ?2 date
+    std::string deleteRow; // ?1 code, ?2 trimmed report date
     std::string deleteLoaded; // ?1 code, ?2 stored date as read, ?3 report date
     std::string keysOfLoaded; // name, period and group of the first row of deleteLoaded
     std::string groupOfCompany; // the group of the first row of ?1
@@ -50,6 +50,19 @@ std::string loadedRowsCondition()
         + date + " = ?3)";
 }
 
+// SQL condition: the rows of stock code ?1 whose 日期, trimmed as the program trims a text
+// (blanks and control characters at both ends) and read as text whatever its storage class,
+// is the report date ?2. Every write that replaces the row of a date finds it by this, so a
+// row stored by other programs as "20231231 " is replaced rather than joined by a second one.
+std::string rowsOfDateCondition()
+{
+    std::string blanks = "char(1";
+    for (int c = 2; c <= 0x20; ++c)
+        blanks += ", " + std::to_string(c);
+    blanks += ")";
+    return column(kKeyCode) + " = ?1 AND trim(CAST(" + column(kKeyDate) + " AS TEXT), " + blanks + ") = ?2";
+}
+
 const Statements& statementsFor(StatementKind kind)
 {
     static const std::array<Statements, 3> all = [] {
@@ -61,9 +74,9 @@ const Statements& statementsFor(StatementKind kind)
             const std::string newestFirst = " ORDER BY CAST(" + column(kKeyDate) + " AS INTEGER) DESC";
             t.all = "SELECT *" + ofCode + newestFirst;
             t.ofType = "SELECT *" + ofCode + " AND " + column(kKeyPeriod) + " = ?2" + newestFirst;
-            t.ofDate = "SELECT *" + ofCode + " AND " + column(kKeyDate) + " = ?2";
+            t.ofDate = "SELECT * FROM " + table + " WHERE " + rowsOfDateCondition();
             t.insert = InsertSql(k);
-            t.deleteRow = "DELETE" + ofCode + " AND " + column(kKeyDate) + " = ?2";
+            t.deleteRow = "DELETE FROM " + table + " WHERE " + rowsOfDateCondition();
             t.deleteLoaded = "DELETE FROM " + table + " WHERE " + loadedRowsCondition();
             t.keysOfLoaded = "SELECT " + column(kKeyName) + ", " + column(kKeyPeriod) + ", "
                 + column(kKeyGroup) + " FROM " + table + " WHERE " + loadedRowsCondition() + " LIMIT 1";

@@ -102,7 +102,7 @@ public:
     void InsertColumn(StatementKind kind, const StatementColumn& column, const std::string& code,
         const std::string& name, const std::string& period, const std::string& group);
 
-    // Deletes the stored row of one stock code and report date.
+    // Deletes the stored rows of one stock code whose 日期, trimmed, is the report date.
     void DeleteRow(StatementKind kind, const std::string& code, const std::string& date);
 
     // Deletes the rows that a date column of `code` was loaded from (whose 日期 reads as
@@ -119,8 +119,9 @@ public:
         std::span<const LoadedDate> dates, const std::function<void(std::size_t, const RowKeys&)>& insert);
 
     // The save of a typed statement, in one transaction: when the company has a row of the
-    // column's date, `overwrite` is asked (false keeps it and writes nothing) and the row is
-    // deleted; then the column is inserted with an empty group. Returns false when refused.
+    // column's trimmed date (found as DeleteRow finds it), `overwrite` is asked (false keeps it and writes
+    // nothing) and the row is deleted; then the column is inserted with an empty group. Returns false when
+    // refused.
     bool SaveTypedStatement(StatementKind kind, const StatementColumn& column, const std::string& code,
         const std::string& name, const std::string& period, const std::function<bool()>& overwrite);
 
@@ -130,8 +131,8 @@ public:
     void DeleteCompany(const std::string& code);
 
     // The import of one statement file, in one transaction: each date's old row of the
-    // company is deleted and the new one inserted with the report type of its month.
-    // Returns the rows written.
+    // company (found as DeleteRow finds it) is deleted and the new one inserted with the report type of its
+    // month. Returns the rows written.
     int ReplaceImportedRows(StatementKind kind, const CompanyKeys& keys, std::span<const ImportedRow> rows);
 
 private:

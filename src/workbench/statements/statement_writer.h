@@ -25,7 +25,7 @@ void InsertStatementColumn(StatementKind kind, vrn::platform::TSQLiteDatabase& d
     const vrn::platform::TStringGrid& grid, int column, const std::string& code, const std::string& name,
     const std::string& period, const std::string& group);
 
-// Deletes the stored row of one stock code and report date.
+// Deletes the stored rows of one stock code whose 日期, trimmed, is the report date.
 void DeleteStatementRow(
     StatementKind kind, vrn::platform::TSQLiteDatabase& db, const std::string& code, const std::string& date);
 

@@ -22,7 +22,6 @@ namespace {
 
 using vrn::test::q;
 
-
 // Replaces both dialogs: the file chooser returns `file` (nullopt: cancelled), the prompt
 // answers from `answers` in order and notes every question.
 class Dialogs {
@@ -142,6 +141,35 @@ TEST(ImportDataTest, ReplacesTheFilesDatesAndLeavesEveryOtherRow)
     EXPECT_EQ(CountRows(folder, "income"), 4);
 }
 
+// Rows stored by other programs may carry blanks around their date; an import replaces them
+// like any other row of the date instead of adding a second column for it.
+TEST(ImportDataTest, ReplacesARowWhoseStoredDateHasBlanks)
+{
+    ProgramFolder folder;
+    for (const char* date : {"20210331 ", "\t20201231", " 20201231\r\n"})
+        folder.InsertRow(StatementKind::Income, "000002", "万科A", date, "一季报", "分组2",
+            {{"营业收入", std::int64_t{1}}});
+    folder.InsertRow(StatementKind::Income, "000002", "万科A", "20190331 ", "一季报", "分组2",
+        {{"营业收入", std::int64_t{7}}});
+    folder.InsertRow(StatementKind::Income, "600000", "浦发银行", "20210331 ", "一季报", "",
+        {{"营业收入", std::int64_t{9}}});
+    Dialogs dialogs;
+    dialogs.file = q(WriteFile(folder, "000002_lrb.csv", kIncomeCsv));
+    MessageBoxRecorder boxes;
+
+    ImportStatementFile(Portal::NetEase, StatementKind::Income, folder.Path());
+
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].flags & vrn::platform::MB_ICONMASK, vrn::platform::MB_ICONINFORMATION)
+        << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(IncomeRow(folder, "000002", "20210331"),
+        (std::vector<std::string>{"万科A", "分组2", "一季报", "62264100000", ""}));
+    EXPECT_EQ(IncomeField(folder, "000002", "20201231", 3), "419111680000");
+    EXPECT_EQ(IncomeField(folder, "000002", "20190331 ", 3), "7");
+    EXPECT_EQ(IncomeField(folder, "600000", "20210331 ", 3), "9");
+    EXPECT_EQ(CountRows(folder, "income"), 4);
+}
+
 TEST(ImportDataTest, ANewCompanyIsAskedForItsNameAndSinaForItsCode)
 {
     ProgramFolder folder;
@@ -258,6 +286,70 @@ TEST(ImportDataTest, RefusesWrongFilesAndBadInputWithAnError)
     EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("无法打开文件")));
 }
 
+// The portal has nothing for a date whose values are all "--": the stored row of that date
+// stays, and the report says that the date was left out.
+TEST(ImportDataTest, ADateWithoutAnyValueKeepsItsStoredRowAndIsReportedLeftOut)
+{
+    ProgramFolder folder;
+    folder.InsertRow(StatementKind::Income, "000002", "万科A", "20201231", "年报", "分组2",
+        {{"营业收入", std::int64_t{7}}, {"三、营业利润", std::int64_t{8}}});
+    Dialogs dialogs;
+    dialogs.file = q(WriteFile(folder, "000002_lrb.csv",
+        vrn::platform::Utf8ToGbk("报告日期,2021-03-31,2020-12-31,\r\n"
+                                 "营业收入(万元),1,--,\r\n"
+                                 "营业利润(万元),--,--,\r\n")));
+    MessageBoxRecorder boxes;
+
+    ImportStatementFile(Portal::NetEase, StatementKind::Income, folder.Path());
+
+    EXPECT_EQ(IncomeRow(folder, "000002", "20201231"),
+        (std::vector<std::string>{"万科A", "分组2", "年报", "7", "8"}));
+    EXPECT_EQ(IncomeField(folder, "000002", "20210331", 3), "10000");
+    EXPECT_EQ(CountRows(folder, "income"), 2);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].flags, vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
+    EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("共1个报告期")))
+        << boxes.boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes.boxes[0].text.contains(
+        QStringLiteral("有1个报告期在文件中没有任何数值，没有导入，已有的数据保持不变：20201231。")))
+        << boxes.boxes[0].text.toStdString();
+}
+
+// The header of this file has no closing comma while its rows have one: the blank field after
+// a row's last comma is the value of the last date, left empty.
+TEST(ImportDataTest, AHeaderWithoutAClosingCommaReadsRowsThatHaveOne)
+{
+    ProgramFolder folder;
+    Dialogs dialogs;
+    dialogs.file = q(WriteFile(folder, "000002_lrb.csv",
+        vrn::platform::Utf8ToGbk("报告日期,2023-12-31,2022-12-31,2021-12-31\n"
+                                 "营业收入(万元),5,6,\n"
+                                 "营业利润(万元),1,2,3,\n")));
+    dialogs.answers = {QStringLiteral("万科A")};
+    MessageBoxRecorder boxes;
+
+    ImportStatementFile(Portal::NetEase, StatementKind::Income, folder.Path());
+
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].flags & vrn::platform::MB_ICONMASK, vrn::platform::MB_ICONINFORMATION)
+        << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(IncomeRow(folder, "000002", "20231231"),
+        (std::vector<std::string>{"万科A", "", "年报", "50000", "10000"}));
+    EXPECT_EQ(IncomeField(folder, "000002", "20221231", 3), "60000");
+    EXPECT_EQ(IncomeRow(folder, "000002", "20211231"),
+        (std::vector<std::string>{"万科A", "", "年报", "", "30000"}));
+    EXPECT_EQ(CountRows(folder, "income"), 3);
+}
+
+TEST(ImportDataTest, NamesAFewLeftOutDates)
+{
+    using vrn::importdata::EmptyDatesNote;
+    EXPECT_EQ(EmptyDatesNote({}), "");
+    EXPECT_EQ(EmptyDatesNote({"20211231", "20210930", "20210630", "20210331", "20201231", "20200930"}),
+        "\n有6个报告期在文件中没有任何数值，没有导入，已有的数据保持不变：20211231、20210930、20210630、"
+        "20210331、20201231等。");
+}
+
 TEST(ImportDataTest, NamesAFewUnknownLabels)
 {
     using vrn::importdata::UnknownLabelsNote;
@@ -317,4 +409,37 @@ TEST(ImportDataTest, ImportsTheRealSampleFiles)
     for (const auto& box : boxes.boxes)
         EXPECT_EQ(box.flags & vrn::platform::MB_ICONMASK, vrn::platform::MB_ICONINFORMATION)
             << box.text.toStdString();
+
+    // The other three files, where this machine has them: every date of each is imported.
+    VRN_SKIP_WITHOUT_SAMPLES(std::filesystem::exists(samples / "zcfzb002352.csv")
+            && std::filesystem::exists(samples / "xjllb601668.csv")
+            && std::filesystem::exists(samples / "income_statement.xls"),
+        samples.string());
+    const struct {
+        Portal portal;
+        StatementKind kind;
+        const char* file;
+        std::vector<QString> answers;
+        const char* table;
+        int rows;
+    } others[] = {
+        {Portal::NetEase, StatementKind::BalanceSheet, "zcfzb002352.csv", {QStringLiteral("顺丰控股")},
+            "balancesheet", 38 + 13},
+        {Portal::NetEase, StatementKind::Cashflow, "xjllb601668.csv", {QStringLiteral("中国建筑")},
+            "cashflow", 14},
+        {Portal::Sina, StatementKind::Income, "income_statement.xls", {QStringLiteral("300027")}, "income",
+            62 + 40},
+    };
+    for (const auto& o : others) {
+        MessageBoxRecorder box;
+        dialogs.file = q((samples / o.file).string());
+        dialogs.answers.assign(o.answers.begin(), o.answers.end());
+        ImportStatementFile(o.portal, o.kind, folder.Path());
+        EXPECT_EQ(CountRows(folder, o.table), o.rows) << o.file;
+        ASSERT_EQ(box.boxes.size(), 1u) << o.file;
+        EXPECT_EQ(box.boxes[0].flags & vrn::platform::MB_ICONMASK, vrn::platform::MB_ICONINFORMATION)
+            << box.boxes[0].text.toStdString();
+        EXPECT_FALSE(box.boxes[0].text.contains(QStringLiteral("个报告期在文件中没有任何数值")))
+            << box.boxes[0].text.toStdString();
+    }
 }

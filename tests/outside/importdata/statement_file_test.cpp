@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "outside/importdata/statement_file.h"
@@ -211,8 +213,44 @@ TEST(ValueTest, ChecksDates)
     EXPECT_EQ(vrn::importdata::NormaliseDate("2021-03-31"), "20210331");
     EXPECT_EQ(vrn::importdata::NormaliseDate("20171231"), "20171231");
     EXPECT_EQ(vrn::importdata::NormaliseDate("2020/02/29"), "20200229");
-    for (const char* bad : {"2021-02-29", "20211301", "2021-3-31", "报告", "", "2021-03-3x", "2021-03/31"})
+    // Leap years: every fourth, but not the hundredth unless it is the four-hundredth.
+    EXPECT_EQ(vrn::importdata::NormaliseDate("2000-02-29"), "20000229");
+    EXPECT_EQ(vrn::importdata::NormaliseDate("20000229"), "20000229");
+    for (const char* bad : {"2021-02-29", "20211301", "2021-3-31", "报告", "", "2021-03-3x", "2021-03/31",
+             "2100-02-29", "21000229", "1900/02/29", "2000-02-30"})
         EXPECT_FALSE(vrn::importdata::NormaliseDate(bad).has_value()) << bad;
+}
+
+// The header dates of both portals are calendar dates, leap days included.
+TEST(ValueTest, HeaderDatesKnowTheLeapDaysOfCenturies)
+{
+    const struct {
+        vrn::importdata::Portal portal;
+        const char* file;
+        const char* date; // the report date read, or nullptr: refused
+    } cases[] = {
+        {vrn::importdata::Portal::NetEase, "报告日期,2000-02-29,\n营业收入(万元),1,\n", "20000229"},
+        {vrn::importdata::Portal::NetEase, "报告日期,2100-02-29,\n营业收入(万元),1,\n", nullptr},
+        {vrn::importdata::Portal::NetEase, "报告日期,1900-02-29,\n营业收入(万元),1,\n", nullptr},
+        {vrn::importdata::Portal::Sina, "报表日期\t20000229\t19700101\t\n营业收入\t1\t0\t\n", "20000229"},
+        {vrn::importdata::Portal::Sina, "报表日期\t21000229\t19700101\t\n营业收入\t1\t0\t\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (c.date) {
+            const ParsedStatement s
+                = vrn::importdata::ParseStatementFile(c.portal, Gbk(c.file), StatementKind::Income);
+            ASSERT_EQ(s.rows.size(), 1u);
+            EXPECT_EQ(s.rows[0].date, c.date);
+            continue;
+        }
+        try {
+            vrn::importdata::ParseStatementFile(c.portal, Gbk(c.file), StatementKind::Income);
+            ADD_FAILURE() << "a day that the year does not have was accepted";
+        } catch (const ImportError& e) {
+            EXPECT_NE(std::string(e.what()).find("无法识别"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(FileNameTest, FindsCodeAndKind)
@@ -296,7 +334,7 @@ TEST(NetEaseTest, LeavesOutDatesWithoutValuesAndKeepsTheFirstOfTwoLabels)
                                  "固定资产净值(万元),--,0,\n");
     const ParsedStatement s = ParseNetEaseCsv(file, StatementKind::BalanceSheet);
     ASSERT_EQ(s.rows.size(), 1u);
-    EXPECT_EQ(s.emptyDates, 1);
+    EXPECT_EQ(s.emptyDates, std::vector<std::string>{"20201231"});
     EXPECT_EQ(Value(s, 0, StatementKind::BalanceSheet, "预收款项"), SqlValue{std::int64_t{10000}});
     // Only labels with a value are worth a word; a second 货币资金 without any is not.
     EXPECT_EQ(s.unknownLabels, (std::vector<std::string>{"预收款项", "固定资产净值"}));
@@ -350,6 +388,74 @@ TEST(NetEaseTest, RejectsBadFilesWithAClearText)
             ADD_FAILURE() << "accepted: " << c.file;
         } catch (const ImportError& e) {
             EXPECT_NE(std::string(e.what()).find(c.inMessage), std::string::npos) << e.what();
+        }
+    }
+}
+
+// Whether a file closes its lines with a separator shows in its header; a row is counted by
+// the same rule, so that it neither loses a date's value nor gains one.
+TEST(NetEaseTest, HeaderAndRowsCountTheirValuesByOneRule)
+{
+    const std::string closed = "报告日期,2023-12-31,2022-12-31,2021-12-31,\n";
+    const std::string open = "报告日期,2023-12-31,2022-12-31,2021-12-31\n";
+    const std::string sinaClosed = "报表日期\t20231231\t20221231\t20211231\t\n";
+    const std::string sinaOpen = "报表日期\t20231231\t20221231\t20211231\n";
+    using Values = std::vector<std::optional<std::int64_t>>; // 营业收入 by date; nullopt: NULL
+    const struct {
+        vrn::importdata::Portal portal;
+        std::string header;
+        const char* row; // 营业收入 and its values as written
+        Values values; // empty: refused
+        const char* inMessage;
+    } cases[] = {
+        {vrn::importdata::Portal::NetEase, closed, "营业收入(万元),5,6,7,", {50000, 60000, 70000}, ""},
+        {vrn::importdata::Portal::NetEase, closed, "营业收入(万元),5,6,7", {50000, 60000, 70000}, ""},
+        {vrn::importdata::Portal::NetEase, closed, "营业收入(万元),5,6,,", {50000, 60000, std::nullopt}, ""},
+        {vrn::importdata::Portal::NetEase, closed, "营业收入(万元),5,,,", {50000, std::nullopt, std::nullopt},
+            ""},
+        {vrn::importdata::Portal::NetEase, closed, "营业收入(万元),5,6,", {}, "第2行只有2个数值"},
+        {vrn::importdata::Portal::NetEase, closed, "营业收入(万元),5,6", {}, "第2行只有2个数值"},
+        {vrn::importdata::Portal::NetEase, open, "营业收入(万元),5,6,7,", {50000, 60000, 70000}, ""},
+        {vrn::importdata::Portal::NetEase, open, "营业收入(万元),5,6,7", {50000, 60000, 70000}, ""},
+        {vrn::importdata::Portal::NetEase, open, "营业收入(万元),5,6,", {50000, 60000, std::nullopt}, ""},
+        {vrn::importdata::Portal::NetEase, open, "营业收入(万元),5,6,,", {50000, 60000, std::nullopt}, ""},
+        {vrn::importdata::Portal::NetEase, open, "营业收入(万元),5,,", {50000, std::nullopt, std::nullopt},
+            ""},
+        {vrn::importdata::Portal::NetEase, open, "营业收入(万元),5,6", {}, "第2行只有2个数值"},
+        {vrn::importdata::Portal::NetEase, open, "营业收入(万元),5,6,7,8", {}, "第2行的数值比报告日期多"},
+        {vrn::importdata::Portal::Sina, sinaClosed, "营业收入\t5\t6\t", {}, "第2行只有2个数值"},
+        {vrn::importdata::Portal::Sina, sinaOpen, "营业收入\t5\t6\t", {5, 6, std::nullopt}, ""},
+        {vrn::importdata::Portal::Sina, sinaOpen, "营业收入\t5\t6\t7\t", {5, 6, 7}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header + c.row);
+        // A second row keeps every date in the result, whatever the first one holds.
+        const std::string other = c.portal == vrn::importdata::Portal::NetEase ? "营业成本(万元),1,2,3,\n"
+                                                                               : "营业成本\t1\t2\t3\t\n";
+        const std::string file = Gbk(c.header + c.row + "\n" + other);
+        if (c.values.empty()) {
+            try {
+                vrn::importdata::ParseStatementFile(c.portal, file, StatementKind::Income);
+                ADD_FAILURE() << "accepted";
+            } catch (const ImportError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.inMessage), std::string::npos) << e.what();
+            }
+            continue;
+        }
+        ParsedStatement s;
+        try {
+            s = vrn::importdata::ParseStatementFile(c.portal, file, StatementKind::Income);
+        } catch (const ImportError& e) {
+            ADD_FAILURE() << "refused: " << e.what();
+            continue;
+        }
+        ASSERT_EQ(s.rows.size(), 3u);
+        for (std::size_t d = 0; d < 3; ++d) {
+            const SqlValue& v = Value(s, d, StatementKind::Income, "营业收入");
+            if (c.values[d])
+                EXPECT_EQ(v, SqlValue{*c.values[d]}) << s.rows[d].date;
+            else
+                EXPECT_TRUE(IsNull(v)) << s.rows[d].date;
         }
     }
 }

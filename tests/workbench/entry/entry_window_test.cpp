@@ -35,7 +35,6 @@ namespace {
 
 using vrn::test::q;
 
-
 // Chinese text reaches an edit the way an input method delivers it.
 void commitText(QWidget* target, const QString& text)
 {
@@ -611,6 +610,39 @@ TEST_F(EntryWindowTest, YesReplacesARowStoredByOthersAndKeepsOtherRows)
         (Stored{"integer", "98"}));
     EXPECT_EQ(stored(StatementKind::Income, "600002", "20210930", column(StatementKind::Income, 1)),
         (Stored{"integer", "97"}));
+}
+
+// A row stored by other programs with blanks around its date is the row of that date: the
+// save asks before it replaces it, and No keeps it.
+TEST_F(EntryWindowTest, ARowWhoseStoredDateHasBlanksIsAskedAboutAndReplaced)
+{
+    open(StatementKind::Income);
+    fill("600001", "甲", "20210930");
+    setValue(1, "5");
+    for (const char* storedDate : {"20210930 ", " 20210930", "\t20210930\r\n"}) {
+        SCOPED_TRACE(storedDate);
+        folder_.Exec("DELETE FROM income");
+        storeIncome("600001", storedDate, 99);
+        storeIncome("600001", "20210630", 98);
+        const Snapshot before = snapshot();
+        {
+            MessageBoxRecorder boxes(IDNO);
+            save();
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].text, q(kOverwriteQuestion));
+            EXPECT_EQ(snapshot(), before);
+        }
+        MessageBoxRecorder boxes(IDYES);
+        save();
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        EXPECT_EQ(boxes.boxes[0].text, q(kOverwriteQuestion));
+        EXPECT_EQ(boxes.boxes[1].text, q("利润表保存成功！"));
+        EXPECT_EQ(rowCount(StatementKind::Income), 2);
+        EXPECT_EQ(stored(StatementKind::Income, "600001", "20210930", column(StatementKind::Income, 1)),
+            (Stored{"integer", "5"}));
+        EXPECT_EQ(stored(StatementKind::Income, "600001", "20210630", column(StatementKind::Income, 1)),
+            (Stored{"integer", "98"}));
+    }
 }
 
 TEST_F(EntryWindowTest, NoStoresNothingAndTheNextSaveOpensAgain)
