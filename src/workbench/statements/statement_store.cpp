@@ -37,30 +37,36 @@ struct Statements {
     std::string companyKeys; // name and group of the first row of ?1
 };
 
+// SQL: the stored 日期 read as text whatever its storage class, trimmed as the program trims a
+// text (blanks and control characters at both ends).
+std::string trimmedDate()
+{
+    std::string blanks = "char(1";
+    for (int c = 2; c <= 0x20; ++c)
+        blanks += ", " + std::to_string(c);
+    blanks += ")";
+    return "trim(CAST(" + column(kKeyDate) + " AS TEXT), " + blanks + ")";
+}
+
 // SQL condition: the rows that a date column of stock code ?1 was loaded from, whose stored
 // 日期 reads as the text ?2 as the loader read it, whatever its storage class (an integer
 // 20231231 reads as "20231231") and blanks (a NULL date reads as ""), and any other row of the
-// code and the trimmed report date ?3, which the column's new row replaces.
+// code whose trimmed date is the report date ?3, which the column's new row replaces.
 std::string loadedRowsCondition()
 {
     const std::string code = column(kKeyCode);
     const std::string date = column(kKeyDate);
     // CAST gives the text that the loader reads, so the loaded row is found however it is stored.
     return code + " = ?1 AND (CAST(" + date + " AS TEXT) = ?2 OR (" + date + " IS NULL AND ?2 = '') OR "
-        + date + " = ?3)";
+        + trimmedDate() + " = ?3)";
 }
 
-// SQL condition: the rows of stock code ?1 whose 日期, trimmed as the program trims a text
-// (blanks and control characters at both ends) and read as text whatever its storage class,
-// is the report date ?2. Every write that replaces the row of a date finds it by this, so a
-// row stored by other programs as "20231231 " is replaced rather than joined by a second one.
+// SQL condition: the rows of stock code ?1 whose trimmed 日期 is the report date ?2. Every
+// write that replaces the row of a date finds it by this, so a row stored by other programs
+// as "20231231 " is replaced rather than joined by a second one.
 std::string rowsOfDateCondition()
 {
-    std::string blanks = "char(1";
-    for (int c = 2; c <= 0x20; ++c)
-        blanks += ", " + std::to_string(c);
-    blanks += ")";
-    return column(kKeyCode) + " = ?1 AND trim(CAST(" + column(kKeyDate) + " AS TEXT), " + blanks + ") = ?2";
+    return column(kKeyCode) + " = ?1 AND " + trimmedDate() + " = ?2";
 }
 
 const Statements& statementsFor(StatementKind kind)
