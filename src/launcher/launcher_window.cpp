@@ -12,8 +12,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 
 #include "launcher/wait_message.h"
 #include "platform/ini/ini_file.h"
@@ -21,6 +19,7 @@
 #include "platform/sys/file_replace.h"
 #include "platform/sys/process.h"
 #include "platform/sys/process_start.h"
+#include "platform/sys/program_folder.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
@@ -38,23 +37,10 @@ namespace {
 
 constexpr std::size_t kMaxKeyFileBytes = 64 * 1024;
 
-std::string ReadSmallFile(const std::string& path, std::size_t cap)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::string data;
-    char buffer[4096];
-    while (in && data.size() <= cap) {
-        in.read(buffer, sizeof buffer);
-        data.append(buffer, static_cast<std::size_t>(in.gcount()));
-    }
-    return data.size() > cap ? std::string() : data;
-}
-
+// A key file that is no regular file (a FIFO, a device) or is too large is no key.
 std::string UpdateKey(const std::string& folder)
 {
-    return ReadSmallFile(folder + kUpdateKeyFile, kMaxKeyFileBytes);
+    return vrn::platform::ReadRegularFile(folder + kUpdateKeyFile, kMaxKeyFileBytes).value_or(std::string());
 }
 
 } // namespace
