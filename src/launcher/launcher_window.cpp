@@ -67,6 +67,16 @@ int ParseFileCount(const std::string& text)
     return value < 0 ? 0 : static_cast<int>(value);
 }
 
+vrn::platform::FileKind InstalledFileKind(const std::string& name, std::string_view content)
+{
+    const std::size_t slash = name.find_last_of("/\\");
+    const std::string_view base = std::string_view(name).substr(slash == std::string::npos ? 0 : slash + 1);
+    for (const char* program : {kWorkbenchFile, kNewLauncherName, kLauncherName})
+        if (base == program)
+            return vrn::platform::FileKind::Program;
+    return vrn::platform::KindOfFile(name, content);
+}
+
 void RunProgram(QWidget*, const std::string& program, const std::string& parameters)
 {
     // The shell's "open" with a quoted parameter text hands the program exactly one argument.
@@ -164,7 +174,8 @@ void TautoupdateThread::Execute()
         IdHTTP1.MaxResponseBytes = kSignatureMaxBytes;
         const std::string signature = IdHTTP1.Get(baseUrl_ + kDescriptionFile + kSignatureSuffix);
         if (DescriptionIsAuthentic(content, signature, folder_))
-            vrn::platform::ReplaceFileContents(folder_ + kSettingsFileName, content);
+            vrn::platform::ReplaceFileContents(
+                folder_ + kSettingsFileName, content, vrn::platform::FileKind::Data);
     } catch (...) {
     }
 }
@@ -333,7 +344,7 @@ void TForm1::DownloadFiles(const std::string& updateUrl, int count)
             IdHTTP2.TotalTimeoutMs = static_cast<int>(left);
             const std::string content = IdHTTP2.Get(address);
             if (vrn::platform::MatchesSha256(content, digest))
-                vrn::platform::ReplaceFileContents(*target, content);
+                vrn::platform::ReplaceFileContents(*target, content, InstalledFileKind(*target, content));
         } catch (const std::exception&) {
             // Skipped silently; the installed file stays as it was.
         }

@@ -567,6 +567,50 @@ TEST_F(Launcher, YesFetchesAndVerifiesEveryListedFileUnderTheWaitMessage)
     ExpectWorkbenchStarted();
 }
 
+// Every program that an update installs can run, whatever mode the file it replaces had; a
+// data file keeps its mode.
+TEST_F(Launcher, AnInstalledProgramCanRunWhateverModeTheOldFileHad)
+{
+    const mode_t savedMask = ::umask(022);
+    const struct {
+        const char* name;
+        int oldMode; // -1: no file before
+        const char* body;
+        int mode;
+    } cases[] = {
+        {"vrn_apprun", 0644, "new launcher", 0755},
+        {"Vorlen", 0600, "launcher", 0700},
+        {"vrn_main", 0644, "new workbench", 0755},
+        {"libvrn_model.so", 0644, "new library", 0755},
+        {"tool", -1,
+            "\x7f"
+            "ELF new tool",
+            0755},
+        {"picture.png", 0644, "new picture", 0644},
+        {"notes.txt", 0600, "new notes", 0600},
+        {"new.txt", -1, "new text", 0644},
+    };
+    std::vector<std::pair<std::string, std::optional<std::string>>> files;
+    for (const auto& c : cases) {
+        if (c.oldMode >= 0) {
+            WriteAll(folder.File(c.name), "old");
+            ASSERT_EQ(::chmod(folder.File(c.name).c_str(), static_cast<mode_t>(c.oldMode)), 0);
+        }
+        files.emplace_back(c.name, c.body);
+    }
+    PublishFiles(files);
+    TimedCheck();
+    ::umask(savedMask);
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadAll(folder.File(c.name)), c.body) << c.name;
+        struct stat st { };
+        ASSERT_EQ(::stat(folder.File(c.name).c_str(), &st), 0) << c.name;
+        EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(c.mode)) << c.name;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !starts.empty(); }));
+    ExpectWorkbenchStarted();
+}
+
 TEST(FileAddress, EncodesEachSegmentOfTheName)
 {
     const struct {
