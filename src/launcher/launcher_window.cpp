@@ -12,8 +12,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 
 #include "launcher/wait_message.h"
 #include "platform/ini/ini_file.h"
@@ -21,6 +19,7 @@
 #include "platform/sys/file_replace.h"
 #include "platform/sys/process.h"
 #include "platform/sys/process_start.h"
+#include "platform/sys/program_folder.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
@@ -38,23 +37,10 @@ namespace {
 
 constexpr std::size_t kMaxKeyFileBytes = 64 * 1024;
 
-std::string ReadSmallFile(const std::string& path, std::size_t cap)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::string data;
-    char buffer[4096];
-    while (in && data.size() <= cap) {
-        in.read(buffer, sizeof buffer);
-        data.append(buffer, static_cast<std::size_t>(in.gcount()));
-    }
-    return data.size() > cap ? std::string() : data;
-}
-
+// A key file that is no regular file (a FIFO, a device) or is too large is no key.
 std::string UpdateKey(const std::string& folder)
 {
-    return ReadSmallFile(folder + kUpdateKeyFile, kMaxKeyFileBytes);
+    return vrn::platform::ReadRegularFile(folder + kUpdateKeyFile, kMaxKeyFileBytes).value_or(std::string());
 }
 
 } // namespace
@@ -79,6 +65,16 @@ int ParseFileCount(const std::string& text)
     if (t.empty() || ec != std::errc() || ptr != end || value > kMaxFileCount)
         return 0;
     return value < 0 ? 0 : static_cast<int>(value);
+}
+
+vrn::platform::FileKind InstalledFileKind(const std::string& name, std::string_view content)
+{
+    const std::size_t slash = name.find_last_of("/\\");
+    const std::string_view base = std::string_view(name).substr(slash == std::string::npos ? 0 : slash + 1);
+    for (const char* program : {kWorkbenchFile, kNewLauncherName, kLauncherName})
+        if (base == program)
+            return vrn::platform::FileKind::Program;
+    return vrn::platform::KindOfFile(name, content);
 }
 
 void RunProgram(QWidget*, const std::string& program, const std::string& parameters)
@@ -178,7 +174,8 @@ void TautoupdateThread::Execute()
         IdHTTP1.MaxResponseBytes = kSignatureMaxBytes;
         const std::string signature = IdHTTP1.Get(baseUrl_ + kDescriptionFile + kSignatureSuffix);
         if (DescriptionIsAuthentic(content, signature, folder_))
-            vrn::platform::ReplaceFileContents(folder_ + kSettingsFileName, content);
+            vrn::platform::ReplaceFileContents(
+                folder_ + kSettingsFileName, content, vrn::platform::FileKind::Data);
     } catch (...) {
     }
 }
@@ -347,7 +344,7 @@ void TForm1::DownloadFiles(const std::string& updateUrl, int count)
             IdHTTP2.TotalTimeoutMs = static_cast<int>(left);
             const std::string content = IdHTTP2.Get(address);
             if (vrn::platform::MatchesSha256(content, digest))
-                vrn::platform::ReplaceFileContents(*target, content);
+                vrn::platform::ReplaceFileContents(*target, content, InstalledFileKind(*target, content));
         } catch (const std::exception&) {
             // Skipped silently; the installed file stays as it was.
         }

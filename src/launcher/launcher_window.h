@@ -6,8 +6,10 @@
 #include <QWidget>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/net/http_client.h"
+#include "platform/sys/file_replace.h"
 
 class QLabel;
 class QTimer;
@@ -28,6 +30,10 @@ inline constexpr const char* kSignatureSuffix = ".sig";
 inline constexpr const char* kUpdateKeyFile = "vrn_update.pub";
 inline constexpr const char* kDigestKeySuffix = "sha256";
 inline constexpr const char* kWorkbenchFile = "vrn_main";
+// The launcher as the user starts it, and a new one as an update delivers it; the workbench
+// moves the new one over the installed one when it closes.
+inline constexpr const char* kLauncherName = "Vorlen";
+inline constexpr const char* kNewLauncherName = "vrn_apprun";
 inline constexpr const char* kWorkbenchParameter = "+++";
 inline constexpr const char* kCurrentVersion = "1.0";
 inline constexpr const char* kNewVersionText = "发现新版本，是否现在升级？";
@@ -69,6 +75,11 @@ int ParseFileCount(const std::string& text);
 // folder ("/" between folders), each of its segments percent-encoded, so that a blank, "#"
 // or "?" in a name is part of the path.
 std::string FileAddress(const std::string& updateUrl, const std::string& relativeName);
+
+// How a listed file is installed: the system's own programs (the workbench and the two
+// launcher names) and whatever the platform takes for a program (an ELF file, a script, a
+// shared library) get execute rights; anything else is data.
+vrn::platform::FileKind InstalledFileKind(const std::string& name, std::string_view content);
 
 // Starts the program with the parameter text as its one argument; the result is not looked at.
 void RunProgram(QWidget* owner, const std::string& program, const std::string& parameters);

@@ -6,10 +6,17 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
+#include <condition_variable>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "platform/net/integrity.h"
 #include "platform/sys/process_start.h"
@@ -336,6 +343,98 @@ INSTANTIATE_TEST_SUITE_P(Cases, LauncherWithoutAUsableKey,
         KeyCase{"NoSigningKey", [] { return vrn::test::X25519PublicPem(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A FIFO in a file's place. A reader that opens it waiting for a writer would wait for ever,
+// so after a generous bound a writer comes and goes again and again: such a reader then reads
+// the end of the file and the test can end, and it is told that somebody waited.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(std::string path)
+        : path_(std::move(path))
+        , made_(::mkfifo(path_.c_str(), 0644) == 0)
+        , thread_([this] { Watch(); })
+    {
+    }
+    ~FifoWatchdog()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    bool Made() const { return made_; }
+    bool SomebodyWaited() const { return waited_; }
+
+private:
+    void Watch()
+    {
+        std::unique_lock lock(mutex_);
+        if (wake_.wait_for(lock, std::chrono::seconds(10), [this] { return stop_; }))
+            return;
+        while (!wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stop_; })) {
+            // Opens only while a reader has the FIFO open, which a waiting reader has.
+            const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                waited_ = true;
+                ::close(fd);
+            }
+        }
+    }
+
+    std::string path_;
+    bool made_;
+    std::atomic<bool> waited_{false};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+// The watchdog outlives the splash, whose end waits for the description download.
+class LauncherWithAFifoKey : public Launcher {
+protected:
+    void SetUp() override
+    {
+        Launcher::SetUp();
+        std::filesystem::remove(folder.File(kUpdateKeyFile));
+        fifo.emplace(folder.File(kUpdateKeyFile));
+        ASSERT_TRUE(fifo->Made());
+    }
+    void TearDown() override
+    {
+        Launcher::TearDown();
+        fifo.reset();
+    }
+    std::optional<FifoWatchdog> fifo;
+};
+
+// A key file that is no regular file is no key: neither the description download nor the
+// check waits on it, nothing is asked or replaced, and the workbench starts.
+TEST_F(LauncherWithAFifoKey, IsNoKeyAndNothingWaitsOnIt)
+{
+    WriteAll(folder.File("a.txt"), "old");
+    server.Route("/files/a.txt", Response{.body = "new"});
+    const std::string update = "[update]\r\nupdateurl=" + server.Url("/files/")
+        + "\r\nlastver=2.0\r\nfilecount=1\r\nfile1=a.txt\r\nfile1sha256=" + vrn::platform::Sha256Hex("new")
+        + "\r\n";
+    WriteSettings(update);
+    const std::string before = ReadAll(folder.File("vrn.ini"));
+    Publish(update + "[ad]\r\ncount=0\r\n");
+    boxes.answer = IDYES;
+    Create();
+    WaitForDescription();
+    RunToStart();
+    EXPECT_FALSE(fifo->SomebodyWaited());
+    EXPECT_EQ(server.Count("/download/vrn.rar"), 1);
+    EXPECT_EQ(ReadAll(folder.File("vrn.ini")), before);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(FileRequests().empty());
+    EXPECT_EQ(ReadAll(folder.File("a.txt")), "old");
+    EXPECT_TRUE(std::filesystem::is_fifo(folder.File(kUpdateKeyFile)));
+    ExpectWorkbenchStarted();
+}
+
 TEST_F(Launcher, ASlowDescriptionDelaysTheCheckWhichThenReadsTheNewDescription)
 {
     WriteSettings("[update]\r\nlastver=1.0\r\n"); // the old file would ask nothing
@@ -465,6 +564,50 @@ TEST_F(Launcher, YesFetchesAndVerifiesEveryListedFileUnderTheWaitMessage)
     EXPECT_EQ(ReadAll(folder.File("nodigest.txt")), "old nodigest");
     EXPECT_FALSE(std::filesystem::exists(outside));
     EXPECT_FALSE(std::filesystem::exists(folder.File("C:\\escaped.txt")));
+    ExpectWorkbenchStarted();
+}
+
+// Every program that an update installs can run, whatever mode the file it replaces had; a
+// data file keeps its mode.
+TEST_F(Launcher, AnInstalledProgramCanRunWhateverModeTheOldFileHad)
+{
+    const mode_t savedMask = ::umask(022);
+    const struct {
+        const char* name;
+        int oldMode; // -1: no file before
+        const char* body;
+        int mode;
+    } cases[] = {
+        {"vrn_apprun", 0644, "new launcher", 0755},
+        {"Vorlen", 0600, "launcher", 0700},
+        {"vrn_main", 0644, "new workbench", 0755},
+        {"libvrn_model.so", 0644, "new library", 0755},
+        {"tool", -1,
+            "\x7f"
+            "ELF new tool",
+            0755},
+        {"picture.png", 0644, "new picture", 0644},
+        {"notes.txt", 0600, "new notes", 0600},
+        {"new.txt", -1, "new text", 0644},
+    };
+    std::vector<std::pair<std::string, std::optional<std::string>>> files;
+    for (const auto& c : cases) {
+        if (c.oldMode >= 0) {
+            WriteAll(folder.File(c.name), "old");
+            ASSERT_EQ(::chmod(folder.File(c.name).c_str(), static_cast<mode_t>(c.oldMode)), 0);
+        }
+        files.emplace_back(c.name, c.body);
+    }
+    PublishFiles(files);
+    TimedCheck();
+    ::umask(savedMask);
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadAll(folder.File(c.name)), c.body) << c.name;
+        struct stat st { };
+        ASSERT_EQ(::stat(folder.File(c.name).c_str(), &st), 0) << c.name;
+        EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(c.mode)) << c.name;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !starts.empty(); }));
     ExpectWorkbenchStarted();
 }
 

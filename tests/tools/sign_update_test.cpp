@@ -111,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SignUpdateSigns,
             "[ad]\r\ncount=1\r\n1=“年报”已更新\r\n"
             "[update]\r\nfile1sha256=a later section the launcher never reads\r\n"},
         SignedCase{"UnixLinesAndALastLineWithoutItsEnd", "[update]\nfilecount=1\nfile1=vrn_main",
-            "[update]\nfilecount=1\nfile1=vrn_main\nfile1sha256={MAIN}\n"},
+            "[update]\nfilecount=1\nfile1=vrn_main\nfile1sha256={MAIN}"},
+        SignedCase{"ADroppedCopyWasTheLastLineWithoutItsEnd",
+            "[update]\r\nfilecount=1\r\nfile1=vrn_main\r\nfile1sha256=stale\r\nfile1sha256=copy",
+            "[update]\r\nfilecount=1\r\nfile1=vrn_main\r\nfile1sha256={MAIN}"},
         SignedCase{"NoFilesListed", "[interface]\r\nhttp=http://example.com\r\n[ad]\r\n1=新版本\r\n",
             "[interface]\r\nhttp=http://example.com\r\n[ad]\r\n1=新版本\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,37 +1,58 @@
 #include "platform/sys/file_replace.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
+
 #include <QSaveFile>
 #include <vector>
 
+#include "platform/sys/system.h"
+
 namespace vrn::platform {
 
-bool ReplaceFileContents(const std::string& path, std::string_view content)
+FileKind KindOfFile(std::string_view name, std::string_view content)
 {
-    const QString fileName = QString::fromStdString(path);
-    const bool existed = QFileInfo::exists(fileName);
-    QSaveFile file(fileName);
+    if (content.starts_with("\x7f"
+                            "ELF")
+        || content.starts_with("#!"))
+        return FileKind::Program;
+    const std::size_t slash = name.find_last_of("/\\");
+    const std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    // "libx.so" and the versioned "libx.so.1.2" that the loader also takes.
+    for (std::size_t so = base.find(".so", 1); so != std::string_view::npos; so = base.find(".so", so + 1)) {
+        const std::string_view rest = base.substr(so + 3);
+        if (rest.empty()
+            || (rest.front() == '.' && rest.find_first_not_of("0123456789.") == std::string_view::npos))
+            return FileKind::Program;
+    }
+    return FileKind::Data;
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view content, FileKind kind)
+{
+    QSaveFile file(QString::fromStdString(path));
     // No fallback to a direct write: that would defeat the point of the temporary file.
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // The mode is set on the temporary file, before it takes the target's name: the
+    // target's own permission bits, or the default ones of the new temporary file.
+    struct stat st { };
+    const bool replaces = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (!replaces && ::fstat(file.handle(), &st) != 0) {
+        file.cancelWriting();
+        return false;
+    }
+    const mode_t mode = kind == FileKind::Program ? ProgramMode(st.st_mode) : (st.st_mode & 0777);
+    if (::fchmod(file.handle(), mode) != 0) {
+        file.cancelWriting();
+        return false;
+    }
     if (file.write(content.data(), static_cast<qint64>(content.size()))
         != static_cast<qint64>(content.size())) {
         file.cancelWriting();
         return false;
     }
-    if (!file.commit())
-        return false;
-    if (!existed
-        && content.substr(0, 4)
-            == std::string_view("\x7f"
-                                "ELF",
-                4)) {
-        QFile::setPermissions(fileName,
-            QFile::permissions(fileName) | QFileDevice::ExeOwner | QFileDevice::ExeUser
-                | QFileDevice::ExeGroup | QFileDevice::ExeOther);
-    }
-    return true;
+    return file.commit();
 }
 
 std::optional<std::string> PathInsideFolder(const std::string& folder, std::string_view name)

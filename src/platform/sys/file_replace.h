@@ -7,11 +7,24 @@
 
 namespace vrn::platform {
 
-// Writes content to a temporary file in the target's folder, then renames it over the
-// target, so that an interrupted or failed write leaves an installed file as it was.
-// An existing target keeps its permissions; a new file that is a program (ELF) is made
-// executable. False when anything failed (the target is then unchanged).
-bool ReplaceFileContents(const std::string& path, std::string_view content);
+// What an installed file is for, which decides its mode.
+enum class FileKind {
+    Data, // read, never run: keeps the mode of the file it replaces
+    Program, // run or loaded: gets execute rights wherever it may be read
+};
+
+// Program for content that the system runs or loads (an ELF file, a "#!" script) and for a
+// shared library's name ("libx.so", "libx.so.1"); Data otherwise.
+FileKind KindOfFile(std::string_view name, std::string_view content);
+
+// Writes content to a temporary file in the target's folder, then puts it in the target's
+// place in one step, so that an interrupted or failed write leaves an installed file as it
+// was. The temporary file gets its final mode before it takes the target's name: an
+// existing target's permission bits, or the default ones for a new file, and for a program
+// also execute rights wherever the file may be read, whatever mode an older file had; so the
+// name never shows a program that cannot run. False when anything failed (the target is
+// then unchanged).
+bool ReplaceFileContents(const std::string& path, std::string_view content, FileKind kind);
 
 // The full path of a file name relative to folder (which ends in "/"), or nothing when the
 // name could lead elsewhere: empty, absolute, with a drive ("C:") or a share ("\\host"),

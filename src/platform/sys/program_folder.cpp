@@ -1,8 +1,10 @@
 #include "platform/sys/program_folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <utility>
 
@@ -45,6 +47,35 @@ bool FileExists(const std::string& path)
 {
     struct stat st { };
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes)
+{
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> data;
+    struct stat st { };
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= maxBytes) {
+        data.emplace();
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0 && data->size() + static_cast<std::size_t>(n) <= maxBytes) {
+                data->append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0) {
+                break;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                data.reset(); // a read error, or the file grew past the limit
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return data;
 }
 
 } // namespace vrn::platform

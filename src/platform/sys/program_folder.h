@@ -1,6 +1,9 @@
-// The running executable's path, the folder of a file name and a file-existence check.
+// The running executable's path, the folder of a file name, a file-existence check and a
+// small-file read.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,5 +20,9 @@ void SetExecutablePathForTesting(std::string path);
 std::string FolderOfFile(std::string_view fileName);
 
 bool FileExists(const std::string& path);
+
+// The whole content of a regular file of at most maxBytes, or nothing: missing, unreadable,
+// larger, or no regular file. A FIFO or a device in the file's place is never waited on.
+std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes);
 
 } // namespace vrn::platform

@@ -166,4 +166,30 @@ bool MoveFileReplacing(const std::string& from, const std::string& to)
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+unsigned ProgramMode(unsigned mode)
+{
+    mode &= 0777;
+    mode |= S_IRUSR | S_IXUSR;
+    if (mode & S_IRGRP)
+        mode |= S_IXGRP;
+    if (mode & S_IROTH)
+        mode |= S_IXOTH;
+    return mode;
+}
+
+bool MoveProgramReplacing(const std::string& from, const std::string& to)
+{
+    // O_NONBLOCK: a FIFO in place of the file must not hang the caller; it is refused below.
+    const int fd = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st { };
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const mode_t mode = ProgramMode(st.st_mode);
+    if (ok && (st.st_mode & 07777) != mode)
+        ok = ::fchmod(fd, mode) == 0;
+    ::close(fd);
+    return ok && MoveFileReplacing(from, to);
+}
+
 } // namespace vrn::platform

@@ -38,4 +38,15 @@ bool DeleteFile(const std::string& path);
 // one at every moment. False when refused; both files are then as they were.
 bool MoveFileReplacing(const std::string& from, const std::string& to);
 
+// The permission bits of a mode (setuid, setgid and sticky dropped) with execute rights added
+// for the owner and wherever read rights are: what a program file needs to be run by those
+// who may read it.
+unsigned ProgramMode(unsigned mode);
+
+// Gives the regular file `from` its execute rights (ProgramMode), then renames it over `to`
+// in one step, so that `to` names the old program or a runnable new one at every moment.
+// False when `from` is no regular file, cannot be made executable, or the rename is refused;
+// `to` is then as it was.
+bool MoveProgramReplacing(const std::string& from, const std::string& to);
+
 } // namespace vrn::platform

@@ -498,7 +498,8 @@ void Tfrm_main::FormClose()
     vrn::platform::Sleep(500);
     // One rename installs the new launcher over the old one: at every moment one of them is
     // installed, and a refused rename leaves both as they were, for the next close to retry.
-    vrn::platform::MoveFileReplacing(fresh, AppPath + kLauncherFile);
+    // It is made executable first, so that the installed launcher always starts.
+    vrn::platform::MoveProgramReplacing(fresh, AppPath + kLauncherFile);
 }
 
 void Tfrm_main::LoadCompanyList()

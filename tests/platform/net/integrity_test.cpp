@@ -3,14 +3,20 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "support/file_bytes.h"
 #include "support/test_key.h"
 
+using vrn::platform::FileKind;
+using vrn::platform::KindOfFile;
 using vrn::platform::MatchesSha256;
 using vrn::platform::PathInsideFolder;
 using vrn::platform::ReplaceFileContents;
@@ -113,7 +119,7 @@ TEST_F(ReplaceFile, ReplacesWholeAndKeepsThePermissions)
     const std::string path = File("vrn_main");
     WriteAll(path, "an old and longer content");
     std::filesystem::permissions(path, std::filesystem::perms(0750));
-    ASSERT_TRUE(ReplaceFileContents(path, "new"));
+    ASSERT_TRUE(ReplaceFileContents(path, "new", FileKind::Data));
     EXPECT_EQ(ReadAll(path), "new");
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0750));
     // Nothing is left behind next to it.
@@ -125,20 +131,138 @@ TEST_F(ReplaceFile, ANewProgramBecomesExecutableOtherNewFilesDoNot)
     ASSERT_TRUE(ReplaceFileContents(File("vrn_apprun"),
         std::string("\x7f"
                     "ELF\x02\x01",
-            6)));
-    ASSERT_TRUE(ReplaceFileContents(File("notes.txt"), "text"));
+            6),
+        FileKind::Program));
+    ASSERT_TRUE(ReplaceFileContents(File("notes.txt"), "text", FileKind::Data));
     using std::filesystem::perms;
     EXPECT_NE(std::filesystem::status(File("vrn_apprun")).permissions() & perms::owner_exec, perms::none);
     EXPECT_EQ(std::filesystem::status(File("notes.txt")).permissions() & perms::owner_exec, perms::none);
+}
+
+// Names under which the folder saw a file appear (linked in or moved there), and names whose
+// attributes (the mode among them) changed while they stood in the folder.
+struct FolderEvents {
+    std::vector<std::string> appeared;
+    std::vector<std::string> attributesChanged;
+};
+
+class FolderWatch {
+public:
+    explicit FolderWatch(const std::string& folder)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd_ >= 0)
+            ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_ATTRIB);
+    }
+    ~FolderWatch()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool Valid() const { return fd_ >= 0; }
+
+    // The events queued so far; the kernel queues them as they happen, so none is missed.
+    FolderEvents Take() const
+    {
+        FolderEvents out;
+        alignas(inotify_event) char buffer[16384];
+        ssize_t n;
+        while ((n = ::read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                const std::string name = e->len > 0 ? std::string(e->name) : std::string();
+                if (e->mask & (IN_CREATE | IN_MOVED_TO))
+                    out.appeared.push_back(name);
+                if (e->mask & IN_ATTRIB)
+                    out.attributesChanged.push_back(name);
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+        return out;
+    }
+
+private:
+    int fd_;
+};
+
+// The mode is the temporary file's before it takes the name: a program is never visible
+// under its name without its execute rights, and a data file keeps what it had.
+TEST_F(ReplaceFile, AProgramTakesItsNameWithItsExecuteRightsWhateverTheOldMode)
+{
+    const mode_t savedMask = ::umask(022);
+    const std::string elf("\x7f"
+                          "ELF\x02\x01",
+        6);
+    const struct {
+        const char* name;
+        int oldMode; // -1: no file before
+        FileKind kind;
+        int expected;
+    } cases[] = {
+        {"vrn_apprun", 0644, FileKind::Program, 0755},
+        {"vrn_main", 0600, FileKind::Program, 0700},
+        {"libvrn_model.so", 0640, FileKind::Program, 0750},
+        {"Vorlen", 0444, FileKind::Program, 0555},
+        {"vrn_main2", 0755, FileKind::Program, 0755},
+        {"new_program", -1, FileKind::Program, 0755},
+        {"picture.png", 0644, FileKind::Data, 0644},
+        {"private.txt", 0600, FileKind::Data, 0600},
+        {"new_data.txt", -1, FileKind::Data, 0644},
+    };
+    for (const auto& c : cases) {
+        const std::string path = File(c.name);
+        if (c.oldMode >= 0) {
+            WriteAll(path, "old");
+            ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(c.oldMode)), 0);
+        }
+        const FolderWatch watch(dir.path().toStdString());
+        ASSERT_TRUE(watch.Valid());
+        ASSERT_TRUE(ReplaceFileContents(path, elf, c.kind)) << c.name;
+        struct stat st { };
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(c.expected)) << c.name;
+        EXPECT_EQ(ReadAll(path), elf) << c.name;
+        const FolderEvents events = watch.Take();
+        EXPECT_EQ(std::count(events.appeared.begin(), events.appeared.end(), c.name), 1) << c.name;
+        EXPECT_EQ(std::count(events.attributesChanged.begin(), events.attributesChanged.end(), c.name), 0)
+            << c.name << ": its mode changed after it was visible";
+    }
+    ::umask(savedMask);
+}
+
+TEST(KindOfFile, ProgramsByContentAndSharedLibrariesByName)
+{
+    const std::string elf("\x7f"
+                          "ELF\x02",
+        5);
+    const struct {
+        const char* name;
+        std::string content;
+        FileKind kind;
+    } cases[] = {
+        {"vrn_main", elf, FileKind::Program},
+        {"sub/tool", "#!/bin/sh\necho\n", FileKind::Program},
+        {"libvrn_model.so", "not yet built", FileKind::Program},
+        {"lib/libvrn_guide.so.1.2", "x", FileKind::Program},
+        {"sub\\libx.so", "x", FileKind::Program},
+        {"picture.png", "\x89PNG\r\n", FileKind::Data},
+        {"vrn.ini", "[update]\r\n", FileKind::Data},
+        {"notes.so.txt", "x", FileKind::Data},
+        {"a.sort", "x", FileKind::Data},
+        {".so", "x", FileKind::Data},
+        {"ELF", "ELF", FileKind::Data},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KindOfFile(c.name, c.content), c.kind) << c.name;
 }
 
 TEST_F(ReplaceFile, AFailedWriteLeavesTheInstalledFileAndNoTemporaryFile)
 {
     // A directory in the way of the rename, and a folder that does not exist.
     std::filesystem::create_directory(File("adir"));
-    EXPECT_FALSE(ReplaceFileContents(File("adir"), "x"));
+    EXPECT_FALSE(ReplaceFileContents(File("adir"), "x", FileKind::Data));
     EXPECT_TRUE(std::filesystem::is_directory(File("adir")));
-    EXPECT_FALSE(ReplaceFileContents(File("missing/x"), "x"));
+    EXPECT_FALSE(ReplaceFileContents(File("missing/x"), "x", FileKind::Data));
     EXPECT_FALSE(std::filesystem::exists(File("missing")));
 
     // A read-only folder refuses the temporary file; the installed file stays.
@@ -147,7 +271,7 @@ TEST_F(ReplaceFile, AFailedWriteLeavesTheInstalledFileAndNoTemporaryFile)
         std::filesystem::create_directory(sub);
         WriteAll(sub + "/f", "installed");
         std::filesystem::permissions(sub, std::filesystem::perms(0555));
-        EXPECT_FALSE(ReplaceFileContents(sub + "/f", "new"));
+        EXPECT_FALSE(ReplaceFileContents(sub + "/f", "new", FileKind::Data));
         std::filesystem::permissions(sub, std::filesystem::perms(0755));
         EXPECT_EQ(ReadAll(sub + "/f"), "installed");
     }

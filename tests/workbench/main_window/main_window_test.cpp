@@ -314,6 +314,32 @@ TEST_F(MainWindowTest, TheInstalledLauncherStaysUntilTheNewOneIsRenamedOverIt)
     EXPECT_EQ(installed.st_ino, fresh.st_ino); // renamed, not copied
 }
 
+// A new launcher that arrived without its execute rights still leaves a launcher that starts.
+TEST_F(MainWindowTest, TheNewLauncherIsInstalledExecutableWhateverItsMode)
+{
+    addCompany("1", "A", "");
+    const struct {
+        mode_t fresh;
+        mode_t installed;
+    } cases[] = {{0644, 0755}, {0600, 0700}, {0640, 0750}, {0755, 0755}};
+    for (const auto& c : cases) {
+        writeFile(folder_.File("vrn_apprun"), "new");
+        ASSERT_EQ(::chmod(folder_.File("vrn_apprun").c_str(), c.fresh), 0);
+        writeFile(folder_.File("Vorlen"), "old");
+        {
+            freshLock();
+            Tfrm_main w;
+            w.show();
+            w.close();
+        }
+        EXPECT_EQ(readFile(folder_.File("Vorlen")), "new");
+        EXPECT_FALSE(vrn::platform::FileExists(folder_.File("vrn_apprun")));
+        struct stat installed { };
+        ASSERT_EQ(::stat(folder_.File("Vorlen").c_str(), &installed), 0);
+        EXPECT_EQ(installed.st_mode & 07777, c.installed) << std::oct << c.fresh;
+    }
+}
+
 TEST_F(MainWindowTest, ARefusedRenameLeavesBothLaunchers)
 {
     addCompany("1", "A", "");
