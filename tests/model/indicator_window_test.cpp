@@ -17,9 +17,11 @@
 #include "platform/sys/program_folder.h"
 #include "platform/ui/chart.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/grid_cell.h"
 #include "platform/ui/string_grid.h"
 #include "support/chart_pixels.h"
 #include "support/eventually.h"
+#include "support/figure_gap.h"
 #include "support/program_folder.h"
 #include "support/raised_text.h"
 #include "support/text.h"
@@ -261,6 +263,34 @@ TEST_F(ModelWindowTest, WithSeventyReportDatesTheLastDateAndTheLastBarShowWhole)
             EXPECT_NEAR(last - first, barWidth, 1) << first;
         EXPECT_LT(runs.back().second, w.Chart1->QtChart()->plotArea().right());
     }
+}
+
+// Indicator values that only just fill their column, and values that only just do not,
+// stand apart from each other, as do the dates above them.
+TEST_F(ModelWindowTest, NeighbouringFiguresStandApart)
+{
+    const QFontMetricsF metrics(vrn::platform::GridCellFont());
+    // With a revenue of 1 and no cost the indicator is the selling expenses, shown times 100.
+    const std::vector<QString> figures
+        = vrn::test::FiguresAround(metrics, 68 - metrics.horizontalAdvance(u'%'), 10, true);
+    for (size_t i = 0; i < figures.size(); ++i)
+        folder_.InsertRow(StatementKind::Income, "000009", "多期公司", std::to_string(2023 - i) + "1231",
+            "年报", "", inputs(1, 0, figures[i].toDouble() / 100, 0, 0, 0));
+    Tfrm_model& w = openShown("000009");
+    ASSERT_EQ(w.sg_data->ColCount(), static_cast<int>(figures.size()));
+    ASSERT_EQ(w.sg_data->Cells(0, 1), figures.front() + u'%');
+    ASSERT_EQ(w.sg_data->ColWidths(0), 70);
+    SCOPED_TRACE(testing::Message() << "scale " << w.sg_data->devicePixelRatio());
+    const std::vector<vrn::test::SeenGap> gaps = vrn::test::NeighbourGaps(*w.sg_data, {0, 1});
+    EXPECT_GE(gaps.size(), figures.size() - 1);
+    for (const auto& g : gaps)
+        EXPECT_GE(g.gap, 4) << "row " << g.row << ": '" << w.sg_data->Cells(g.left, g.row).toStdString()
+                            << "' and '" << w.sg_data->Cells(g.right, g.row).toStdString() << "'";
+}
+
+TEST(ModelWindowScaleTest, NeighbouringFiguresStandApartAtScaleOneAndAHalf)
+{
+    EXPECT_TRUE(vrn::test::PassesAtScale("ModelWindowTest.NeighbouringFiguresStandApart", "1.5"));
 }
 
 TEST_F(ModelWindowTest, SelectionColourFollowsTheSkinNumber)

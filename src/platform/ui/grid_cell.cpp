@@ -1,10 +1,12 @@
 #include "platform/ui/grid_cell.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRect>
 #include <algorithm>
+#include <cmath>
 
 namespace vrn::platform {
 
@@ -47,19 +49,16 @@ bool IsFigureText(const QString& text)
     return i == n;
 }
 
-QString CellTextToDraw(const QString& text, const QFontMetrics& metrics, int width)
+QString CellTextToDraw(const QString& text, const QFontMetricsF& metrics, int width)
 {
     if (metrics.horizontalAdvance(text) <= width || !IsFigureText(text))
         return text;
-    // As many as fit, no part of one. A '#' may be a fraction of a pixel wider or narrower than
-    // its rounded advance, so the estimate is corrected both ways.
-    const int hash = std::max(metrics.horizontalAdvance(QLatin1Char('#')), 1);
-    QString fill(std::max(width, 0) / hash, QLatin1Char('#'));
-    while (!fill.isEmpty() && metrics.horizontalAdvance(fill) > width)
-        fill.chop(1);
-    while (metrics.horizontalAdvance(fill + QLatin1Char('#')) <= width)
-        fill += QLatin1Char('#');
-    return fill;
+    // Every '#' advances as far as the one before, so the count that fits is one division;
+    // unrounded, so that the fill never runs a fraction of a pixel past the cell.
+    const qreal hash = metrics.horizontalAdvance(QLatin1Char('#'));
+    if (width <= 0 || hash <= 0)
+        return QString();
+    return QString(static_cast<qsizetype>(std::floor(width / hash)), QLatin1Char('#'));
 }
 
 void PaintGridCell(
@@ -69,14 +68,22 @@ void PaintGridCell(
     canvas.fillRect(rect, brush);
     canvas.setFont(GridCellFont());
     canvas.setPen(QColor(Qt::black));
-    // A right-aligned figure in a column half in view (past the right edge of what is
-    // painted) is written into the part that shows: cut at the edge it would show its leading
-    // digits as a smaller figure. Names and dates are left to be clipped.
-    QRect shown = rect;
-    if (const QPaintDevice* device = canvas.device(); device && (align & Qt::AlignRight))
-        shown.setRight(std::min(rect.right(), device->width() - 1));
-    canvas.drawText(shown, static_cast<int>(align | Qt::AlignVCenter | Qt::TextSingleLine),
-        CellTextToDraw(text, canvas.fontMetrics(), shown.width()));
+    QRect box = rect;
+    if (align & Qt::AlignRight) {
+        // A right-aligned figure in a column half in view (past the right edge of what is
+        // painted) is written into the part that shows: cut at the edge it would show its
+        // leading digits as a smaller figure.
+        if (const QPaintDevice* device = canvas.device())
+            box.setRight(std::min(rect.right(), device->width() - 1));
+        box.setRight(box.right() - kFigurePadding);
+    } else if (align & Qt::AlignHCenter) {
+        box.adjust(kFigurePadding / 2, 0, -(kFigurePadding - kFigurePadding / 2), 0);
+    } else {
+        // A label too long for its cell is cut short of a figure beside it.
+        box.setRight(box.right() - kFigurePadding);
+    }
+    canvas.drawText(box, static_cast<int>(align | Qt::AlignVCenter | Qt::TextSingleLine),
+        CellTextToDraw(text, QFontMetricsF(canvas.fontMetrics()), box.width()));
 }
 
 } // namespace vrn::platform

@@ -1133,7 +1133,12 @@ void TStringGrid::paintEvent(QPaintEvent* e)
                 p.fillRect(rect, back);
                 const QString& text = Cells(c.index, r.index);
                 if (!text.isEmpty()) {
-                    const QRect inner = rect.adjusted(2, 0, -2, 0);
+                    QRect inner = rect.adjusted(2, 0, -2, 0);
+                    // A figure in a column half in view is written into the part that shows:
+                    // cut at the edge it would show its leading digits as a smaller figure.
+                    // Headings such as dates are left to be cut.
+                    if (!state.fixed && IsFigureText(text))
+                        inner.setRight(std::min(inner.right(), width - 3));
                     p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                         CellTextToDraw(text, p.fontMetrics(), inner.width()));
                 }

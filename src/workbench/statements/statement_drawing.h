@@ -34,7 +34,8 @@ QColor SkinSelectionColor(const std::string& skin);
 // the remembered row in the skin's selection colour (its label cell cream, left-aligned);
 // column 0 cream, left-aligned; then a row whose mark is exactly "+" in MarkedRowColor, any
 // other cell white, both right-aligned. Text black, "微软雅黑" 9 pt, one line, vertically
-// centred, no margin. In edit mode it draws nothing: the grid's own drawing stays.
+// centred, as PaintGridCell draws it: labels from the cell's left edge, figures the figure
+// padding short of its right edge. In edit mode it draws nothing: the grid's own drawing stays.
 void DrawStatementCell(const vrn::platform::TStringGrid& grid, int col, int row, QPainter& canvas,
     const QRect& rect, int selectedRow, const std::string& skin, bool editMode);
 

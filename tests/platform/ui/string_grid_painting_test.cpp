@@ -1,5 +1,9 @@
 #include "string_grid_fixture.h"
 
+#include <QFontMetricsF>
+
+#include "support/figure_gap.h"
+
 namespace {
 
 using namespace vrn::test::grid;
@@ -110,7 +114,7 @@ TEST_F(GridTest, WithoutDefaultDrawingOnlyTheHandlerPaintsAndOnlyInsideItsCell)
 
 TEST(GridCellText, AFigureThatDoesNotFitIsAFillOfHashesAndOtherTextIsLeftAlone)
 {
-    const QFontMetrics fm(GridCellFont());
+    const QFontMetricsF fm(GridCellFont());
     const auto hashes = [&](int width) {
         QString fill;
         while (fm.horizontalAdvance(fill + u'#') <= width)
@@ -144,7 +148,8 @@ TEST(GridCellText, AFigureThatDoesNotFitIsAFillOfHashesAndOtherTextIsLeftAlone)
         if (fm.horizontalAdvance(text) > 40) {
             EXPECT_EQ(CellTextToDraw(text, fm, 40), c.figure ? hashes(40) : text);
         }
-        EXPECT_EQ(CellTextToDraw(text, fm, fm.horizontalAdvance(text)), text); // just fits
+        const int justFits = static_cast<int>(std::ceil(fm.horizontalAdvance(text)));
+        EXPECT_EQ(CellTextToDraw(text, fm, justFits), text);
     }
     EXPECT_EQ(CellTextToDraw(QStringLiteral("123456"), fm, 0), QString());
 }
@@ -169,7 +174,7 @@ TEST_F(GridTest, DefaultDrawingShowsAFigureTooWideForItsCellAsHashes)
         p.end();
         return img.copy(r);
     };
-    const QFontMetrics fm(grid->font());
+    const QFontMetricsF fm(grid->font());
     QString fill;
     while (fm.horizontalAdvance(fill + u'#') <= cell.width() - 4)
         fill += u'#';
@@ -181,6 +186,128 @@ TEST_F(GridTest, DefaultDrawingShowsAFigureTooWideForItsCellAsHashes)
     img = grab().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(
         img.copy(grid->CellRect(1, 2)), drawn(QStringLiteral("12345678901234.5"), grid->CellRect(1, 2)));
+}
+
+// The fill of a figure too wide for its cell is the longest row of "#" whose exact width
+// fits, for fonts whose "#" is a fraction of a pixel wider or narrower than its rounded width.
+TEST(GridCellText, AFillOfHashesIsTheLongestThatFitsWhole)
+{
+    int fractional = 0;
+    for (const QFont::HintingPreference hinting : {QFont::PreferDefaultHinting, QFont::PreferNoHinting})
+        for (int pixels = 7; pixels <= 40; ++pixels) {
+            QFont font = GridCellFont();
+            font.setPixelSize(pixels);
+            font.setHintingPreference(hinting);
+            const QFontMetricsF fm(font);
+            QString figure = QStringLiteral("1234567890");
+            while (fm.horizontalAdvance(figure) <= 300)
+                figure += QStringLiteral("1234567890");
+            const qreal hash = fm.horizontalAdvance(u'#');
+            fractional += hash != std::floor(hash) ? 1 : 0;
+            for (int width = 0; width <= 300; ++width) {
+                SCOPED_TRACE(
+                    testing::Message() << pixels << " px, hinting " << hinting << ", width " << width);
+                const QString fill = CellTextToDraw(figure, fm, width);
+                ASSERT_EQ(fill, QString(fill.size(), u'#'));
+                EXPECT_LE(fm.horizontalAdvance(fill), width);
+                EXPECT_GT(fm.horizontalAdvance(fill + u'#'), width);
+            }
+        }
+    EXPECT_GT(fractional, 0) << "no font whose '#' falls between two pixels";
+}
+
+// As in the edit mode of the statement grids: in a fixed column a label too long for it, then
+// columns of figures that only just fill them and figures that only just do not, in the grid's
+// font and in a larger one. Between any two the grid keeps clear space.
+TEST_F(GridTest, DefaultDrawingKeepsNeighbouringFiguresApart)
+{
+    grid->SetColCount(5);
+    grid->SetRowCount(12);
+    grid->SetDefaultRowHeight(20);
+    grid->resize(560, 300);
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    QFont larger = grid->font();
+    larger.setPixelSize(12);
+    for (const QFont& font : {grid->font(), larger})
+        for (const int width : {110, 80}) {
+            grid->setFont(font);
+            for (int col = 1; col < grid->ColCount(); ++col)
+                grid->SetColWidths(col, width);
+            // Away from the current cell in row 1, which is drawn highlighted.
+            std::vector<QString> figures = vrn::test::FiguresAround(QFontMetricsF(font), width - 4, 5, false);
+            for (const QString& f : vrn::test::FiguresAround(QFontMetricsF(font), width - 4, 5, true))
+                figures.push_back(f);
+            for (int row = 2; row < grid->RowCount(); ++row) {
+                grid->SetCells(0, row, QStringLiteral("Non-current assets held for sale"));
+                for (int col = 1; col < grid->ColCount(); ++col)
+                    grid->SetCells(col, row, figures[static_cast<size_t>(row - 2)]);
+            }
+            const QImage img = grab();
+            for (int row = 2; row < grid->RowCount(); ++row) {
+                SCOPED_TRACE(testing::Message() << font.pixelSize() << " px font, " << width << " px, "
+                                                << figures[static_cast<size_t>(row - 2)].toStdString()
+                                                << ", scale " << img.devicePixelRatio());
+                for (int col = 1; col < grid->ColCount(); ++col)
+                    EXPECT_GE(
+                        vrn::test::FigureGap(img, grid->CellRect(col - 1, row), grid->CellRect(col, row)), 4)
+                        << "columns " << col - 1 << " and " << col;
+            }
+        }
+}
+
+TEST(GridScaleTest, DefaultDrawingKeepsNeighbouringFiguresApartAtScaleOneAndAHalf)
+{
+    EXPECT_TRUE(vrn::test::PassesAtScale("GridTest.DefaultDrawingKeepsNeighbouringFiguresApart", "1.5"));
+}
+
+// A figure in a column only half in view is written into the part that shows, or shows as
+// "#" where it does not fit there: cut at the edge it would read as a smaller figure. Other
+// text and the headings of the fixed rows are cut at the edge as before.
+TEST_F(GridTest, DefaultDrawingWritesAFigureInAHalfShownColumnIntoThePartThatShows)
+{
+    grid->SetColCount(3);
+    grid->SetColWidths(1, 100);
+    grid->SetColWidths(2, 120);
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    const int edge = grid->CellRect(2, 0).left() + 60;
+    grid->resize(grid->width() - (grid->viewport()->width() - edge), grid->height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->viewport()->width() == edge; }, 5000));
+    const QFontMetricsF fm(grid->font());
+    const QString shorter = vrn::test::FiguresAround(fm, 40, 1, false).front();
+    const QString longer = vrn::test::FiguresAround(fm, 90, 1, false).front();
+    ASSERT_LE(fm.horizontalAdvance(shorter), 56);
+    ASSERT_GT(fm.horizontalAdvance(longer), 56);
+    ASSERT_LE(fm.horizontalAdvance(longer), 116);
+    const QString name = QStringLiteral("Non-current assets");
+    const QString date = QStringLiteral("20220630");
+    ASSERT_GT(fm.horizontalAdvance(date), 56);
+    grid->SetCells(2, 0, date);
+    grid->SetCells(2, 2, shorter);
+    grid->SetCells(2, 3, longer);
+    grid->SetCells(2, 4, name);
+    const QImage img = grab().convertToFormat(QImage::Format_RGB32);
+    // As the grid draws a cell's text: inside a margin of 2, left-aligned, cut at the view's edge.
+    const auto drawn = [&](const QString& text, const QRect& r, const QColor& back) {
+        QImage ref(grid->viewport()->size(), QImage::Format_RGB32);
+        ref.fill(back);
+        QPainter p(&ref);
+        p.setFont(grid->font());
+        p.setPen(grid->palette().color(QPalette::Text));
+        p.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        p.end();
+        return ref.copy(r.intersected(ref.rect()));
+    };
+    const auto shown = [&](int row) { return grid->CellRect(2, row).intersected(grid->viewport()->rect()); };
+    QString fill;
+    while (fm.horizontalAdvance(fill + u'#') <= 56)
+        fill += u'#';
+    EXPECT_EQ(img.copy(shown(2)), drawn(shorter, grid->CellRect(2, 2), grid->Color()));
+    EXPECT_EQ(img.copy(shown(3)), drawn(fill, grid->CellRect(2, 3), grid->Color()));
+    EXPECT_EQ(img.copy(shown(4)), drawn(name, grid->CellRect(2, 4), grid->Color()));
+    // A heading in a fixed row is cut at the edge too.
+    EXPECT_EQ(img.copy(shown(0)), drawn(date, grid->CellRect(2, 0), grid->FixedColor()));
 }
 
 TEST_F(GridTest, DefaultDrawingUsesFixedColourColourAndHighlight)

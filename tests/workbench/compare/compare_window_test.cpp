@@ -14,7 +14,9 @@
 
 #include "platform/sys/program_folder.h"
 #include "platform/ui/chart.h"
+#include "platform/ui/grid_cell.h"
 #include "support/eventually.h"
+#include "support/figure_gap.h"
 #include "support/program_folder.h"
 #include "support/raised_text.h"
 #include "support/text.h"
@@ -31,7 +33,6 @@ using vrn::test::ProgramFolder;
 namespace {
 
 using vrn::test::q;
-
 
 std::string s(const QString& text)
 {
@@ -680,6 +681,52 @@ TEST_F(CompareWindowTest, DrawsMarkedAndSelectedRowsInTheirColours)
         EXPECT_EQ(pixel(w.sg_data, 0, 2), QColor(0xFF, 0xFB, 0xF0));
         window_.reset();
     }
+}
+
+// Figures that only just fill a date column, and figures that only just do not, stand apart
+// from each other and from the company names, in yuan and in ten-thousands.
+TEST_F(CompareWindowTest, NeighbouringFiguresStandApart)
+{
+    const QFontMetricsF metrics(GridCellFont());
+    const std::vector<QString> yuan = vrn::test::FiguresAround(metrics, 118, 5, false);
+    const std::vector<QString> tenThousands = vrn::test::FiguresAround(metrics, 78, 5, true);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < yuan.size() + tenThousands.size(); ++i) {
+        // A name too long for its column among them.
+        names.push_back(i == 0 ? "一家名字很长很长的公司" : "公司" + std::to_string(i));
+        const std::int64_t value = i < yuan.size()
+            ? std::stoll(yuan[i].toStdString())
+            : vrn::test::YuanOfTenThousands(tenThousands[i - yuan.size()]);
+        for (const char* date : {"20231231", "20221231", "20211231", "20201231"})
+            addGoodwill("C" + std::to_string(i), names.back(), date, value);
+    }
+    Tfrm_compare& w = open();
+    selectItem(kGoodwillRow);
+    for (const std::string& name : names)
+        doubleClickCompany(name);
+    ASSERT_EQ(w.sg_data->RowCount(), static_cast<int>(names.size()) + 1);
+    ASSERT_EQ(w.sg_data->ColCount(), 5);
+    std::vector<int> rows;
+    for (int row = 0; row < w.sg_data->RowCount(); ++row)
+        rows.push_back(row);
+    const auto check = [&](const char* unit) {
+        SCOPED_TRACE(testing::Message() << unit << ", scale " << w.sg_data->devicePixelRatio());
+        const std::vector<vrn::test::SeenGap> gaps = vrn::test::NeighbourGaps(*w.sg_data, rows);
+        // Every company's name and four figures, and the dates of the header where they show.
+        EXPECT_GE(gaps.size(), names.size() * 4);
+        for (const auto& g : gaps)
+            EXPECT_GE(g.gap, 4) << "row " << g.row << ": '" << s(w.sg_data->Cells(g.left, g.row)) << "' and '"
+                                << s(w.sg_data->Cells(g.right, g.row)) << "'";
+    };
+    check("yuan");
+    pick(w.vrn_data_dw, 1);
+    ASSERT_EQ(w.sg_data->ColWidths(1), 80);
+    check("ten-thousands");
+}
+
+TEST(CompareWindowScaleTest, NeighbouringFiguresStandApartAtScaleOneAndAHalf)
+{
+    EXPECT_TRUE(vrn::test::PassesAtScale("CompareWindowTest.NeighbouringFiguresStandApart", "1.5"));
 }
 
 TEST_F(CompareWindowTest, ShowRoutineRunsModallyAndFreesTheWindow)

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -23,11 +24,15 @@
 #include "platform/ui/grid_cell.h"
 #include "support/charted_grids.h"
 #include "support/eventually.h"
+#include "support/figure_gap.h"
 #include "support/main_window_fixture.h"
 #include "support/program_folder.h"
 #include "support/raised_text.h"
 #include "workbench/main_window/main_window.h"
 #include "workbench/settings/settings.h"
+#include "workbench/statements/statement_grid.h"
+#include "workbench/statements/statement_loader.h"
+#include "workbench/statements/statement_tables.h"
 
 using vrn::statements::StatementKind;
 using vrn::test::ExitRecorder;
@@ -807,6 +812,67 @@ TEST_F(MainWindowTest, DraggingAColumnBorderOfAStatementGridSizesTheColumn)
         EXPECT_EQ(grid->ColWidths(d.col), before + d.by);
         EXPECT_EQ(grid->CellRect(d.col, 1).width(), before + d.by);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Figures that only just fill a date column, and figures that only just do not, stand apart
+// from each other and from the labels: in yuan, in ten-thousands, in edit mode, and in edit
+// mode with the columns dragged as narrow as ten-thousands show them.
+TEST_F(MainWindowTest, StatementFiguresStandApart)
+{
+    using namespace vrn::statements;
+    const QFontMetricsF metrics(vrn::platform::GridCellFont());
+    const std::vector<QString> yuan = vrn::test::FiguresAround(metrics, kYuanColumnWidth - 2, 5, false);
+    const std::vector<QString> tenThousands
+        = vrn::test::FiguresAround(metrics, kTenThousandColumnWidth - 2, 5, true);
+    std::map<std::string, vrn::platform::SqlValue> values;
+    std::vector<int> rows{0};
+    const auto columns = ValueColumns(StatementKind::BalanceSheet);
+    for (size_t i = 0; i < yuan.size() + tenThousands.size(); ++i) {
+        values[std::string(columns[i])] = i < yuan.size()
+            ? std::stoll(yuan[i].toStdString())
+            : vrn::test::YuanOfTenThousands(tenThousands[i - yuan.size()]);
+        rows.push_back(RowOfValueColumn(StatementKind::BalanceSheet, static_cast<int>(i)));
+    }
+    const char* const dates[][2]
+        = {{"20231231", "年报"}, {"20230930", "三季报"}, {"20230630", "半年报"}, {"20230331", "一季报"}};
+    for (const auto& [date, period] : dates)
+        folder_.InsertRow(StatementKind::BalanceSheet, "600001", "甲公司", date, period, "", values);
+    Tfrm_main w;
+    ASSERT_TRUE(vrn::test::ShowSettled(w));
+    vrn::platform::TStringGrid& grid = *w.sg_balancesheet;
+    ASSERT_EQ(grid.Cells(kFirstDateColumn, rows[1]), yuan.front());
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(testing::Message() << when << ", scale " << grid.devicePixelRatio());
+        const std::vector<vrn::test::SeenGap> gaps = vrn::test::NeighbourGaps(grid, rows);
+        // The label and four figures on every row, and the header's dates where they show.
+        EXPECT_GE(gaps.size(), (rows.size() - 1) * 4);
+        for (const auto& g : gaps)
+            EXPECT_GE(g.gap, 4) << "row " << g.row << ": '" << grid.Cells(g.left, g.row).toStdString()
+                                << "' and '" << grid.Cells(g.right, g.row).toStdString() << "'";
+    };
+    check("yuan");
+    w.vrn_data_dw->SetItemIndex(1);
+    w.vrn_data_dwChange();
+    ASSERT_EQ(grid.Cells(kFirstDateColumn, rows.back()), tenThousands.back());
+    check("ten-thousands");
+
+    w.btn_edit_balancesheet->click();
+    ASSERT_TRUE(grid.DefaultDrawing());
+    // The current cell, drawn highlighted, away from the rows measured.
+    ASSERT_TRUE(grid.SetCurrentCell(kFirstDateColumn, rows.back() + 1));
+    check("edit mode");
+    for (int col = kFirstDateColumn; col < grid.ColCount(); ++col)
+        grid.SetColWidths(col, kTenThousandColumnWidth);
+    check("edit mode, narrowed");
+}
+
+TEST(MainWindowScaleTest, StatementFiguresStandApartAtScaleOneAndAHalf)
+{
+    EXPECT_TRUE(vrn::test::PassesAtScale("MainWindowTest.StatementFiguresStandApart", "1.5"));
 }
 
 } // namespace

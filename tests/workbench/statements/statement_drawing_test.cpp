@@ -11,8 +11,10 @@
 #include "platform/gfx/graphics.h"
 #include "platform/ui/grid_cell.h"
 #include "platform/ui/string_grid.h"
+#include "support/figure_gap.h"
 #include "workbench/statements/statement_drawing.h"
 #include "workbench/statements/statement_grid.h"
+#include "workbench/statements/statement_loader.h"
 #include "workbench/statements/statement_tables.h"
 
 using namespace vrn::platform;
@@ -109,8 +111,18 @@ std::pair<int, int> inkSpan(const QImage& img, const QRect& r)
     return {first, last};
 }
 
+// The part of a cell its text is drawn into: a figure keeps the padding clear on its right,
+// centred text half of it on either side, a label starts at the left edge and is cut the
+// padding short of the right one.
+QRect textBox(const QRect& cell, Qt::Alignment align)
+{
+    if (align & Qt::AlignHCenter)
+        return cell.adjusted(kFigurePadding / 2, 0, -kFigurePadding / 2, 0);
+    return cell.adjusted(0, 0, -kFigurePadding, 0);
+}
+
 // A cell at `rect` of the viewport as it looks with `text` drawn alone: the brush, then the
-// text in the cell font, on one line, vertically centred, without margin. Drawn in place, so
+// text in the cell font, on one line, vertically centred, in its textBox. Drawn in place, so
 // that the glyphs fall on the same fractions of a pixel as in the grid.
 QImage cellShowing(const QString& text, const QRect& rect, const QColor& brush, Qt::Alignment align)
 {
@@ -119,15 +131,15 @@ QImage cellShowing(const QString& text, const QRect& rect, const QColor& brush, 
     QPainter p(&img);
     p.setFont(GridCellFont());
     p.setPen(Qt::black);
-    p.drawText(rect, static_cast<int>(align | Qt::AlignVCenter | Qt::TextSingleLine), text);
+    p.drawText(textBox(rect, align), static_cast<int>(align | Qt::AlignVCenter | Qt::TextSingleLine), text);
     p.end();
     return img.copy(rect);
 }
 
-// As many "#" as a cell `width` pixels wide holds whole in the cell font.
+// As many "#" as `width` pixels hold whole in the cell font.
 QString hashFill(int width)
 {
-    const QFontMetrics fm(GridCellFont());
+    const QFontMetricsF fm(GridCellFont());
     QString fill;
     while (fm.horizontalAdvance(fill + u'#') <= width)
         fill += u'#';
@@ -234,7 +246,7 @@ TEST(StatementDrawingTest, SelectionColourFollowsTheSkinAtEveryRepaint)
     EXPECT_EQ(hex(g.background(g.grab(), 2, 2)), hex(kSkin3));
 }
 
-TEST(StatementDrawingTest, TextAlignmentWithoutMargin)
+TEST(StatementDrawingTest, TextAlignment)
 {
     BoundGrid g(StatementKind::BalanceSheet);
     g.grid->SetCells(0, 2, u8("Cash 88"));
@@ -244,14 +256,16 @@ TEST(StatementDrawingTest, TextAlignmentWithoutMargin)
     g.click(3, 3); // the selected row aligns like the others
     const QImage img = g.grab();
 
-    // Labels left, values right, both up to the cell edge (the glyphs' own bearing is about
-    // 1 pixel, a 2-pixel margin would show as 3); the header centred.
+    // Labels left, from the cell edge (the glyphs' own bearing is about 1 pixel, a 2-pixel
+    // margin would show as 3); values right, the figure padding short of the edge; the header
+    // centred.
     for (int row : {2, 3}) {
         SCOPED_TRACE(row);
         const QRect value = g.grid->CellRect(2, row);
         const auto [vFirst, vLast] = inkSpan(img, value);
         ASSERT_GE(vFirst, 0);
-        EXPECT_GE(vLast, value.right() - 2);
+        EXPECT_GE(vLast, value.right() - kFigurePadding - 2);
+        EXPECT_LE(vLast, value.right() - kFigurePadding);
         EXPECT_GT(vFirst, value.center().x());
     }
     const QRect label = g.grid->CellRect(0, 2);
@@ -295,7 +309,7 @@ TEST(StatementDrawingTest, AFigureTooWideForItsCellShowsAsHashesUntilTheColumnIs
     for (const auto& c : cells)
         g.grid->SetCells(c.col, c.row, u8(c.text));
 
-    const QFontMetrics metrics(GridCellFont());
+    const QFontMetricsF metrics(GridCellFont());
     const auto check = [&](const char* when) {
         const QImage img = g.grab().convertToFormat(QImage::Format_RGB32);
         int cut = 0;
@@ -307,9 +321,10 @@ TEST(StatementDrawingTest, AFigureTooWideForItsCellShowsAsHashesUntilTheColumnIs
                 continue;
             }
             // Whether a figure fits follows the font the system stands in for the cell font.
-            const bool fits = c.fits || metrics.horizontalAdvance(u8(c.text)) <= r.width();
+            const int room = textBox(r, c.align).width();
+            const bool fits = c.fits || metrics.horizontalAdvance(u8(c.text)) <= room;
             cut += fits ? 0 : 1;
-            const QString shown = fits ? u8(c.text) : hashFill(r.width());
+            const QString shown = fits ? u8(c.text) : hashFill(room);
             EXPECT_EQ(img.copy(r), cellShowing(shown, r, c.brush, c.align));
             // The tail the cell could hold is not what it shows.
             if (!fits) {
@@ -342,10 +357,54 @@ TEST(StatementDrawingTest, AFigureTooWideForItsCellShowsAsHashesUntilTheColumnIs
         SCOPED_TRACE(std::string("half in view: ") + c.text);
         const QRect shown = g.grid->CellRect(3, c.row).intersected(g.grid->viewport()->rect());
         ASSERT_EQ(shown.width(), 60);
-        const bool fits = c.fits || metrics.horizontalAdvance(u8(c.text)) <= shown.width();
+        const int room = 60 - kFigurePadding;
+        const bool fits = c.fits || metrics.horizontalAdvance(u8(c.text)) <= room;
         EXPECT_EQ(
-            img.copy(shown), cellShowing(fits ? u8(c.text) : hashFill(60), shown, c.brush, Qt::AlignRight));
+            img.copy(shown), cellShowing(fits ? u8(c.text) : hashFill(room), shown, c.brush, Qt::AlignRight));
     }
+}
+
+// Neighbouring figures of a row keep clear space between them: figures that only just fill
+// a column in yuan or in ten-thousands and figures that only just do not, on a plain, a selected
+// and a marked row, and beside them a label too long for its column.
+TEST(StatementDrawingTest, NeighbouringFiguresStandApart)
+{
+    BoundGrid g(StatementKind::BalanceSheet);
+    g.grid->SetColCount(kFirstDateColumn + 3);
+    g.click(2, 3);
+    ASSERT_EQ(g.selectedRow, 3);
+    g.grid->SetCells(kMarkColumn, 5, u8("+"));
+    const QFontMetricsF metrics(GridCellFont());
+    for (const int width : {kYuanColumnWidth, kTenThousandColumnWidth}) {
+        for (int col = kFirstDateColumn; col < g.grid->ColCount(); ++col)
+            g.grid->SetColWidths(col, width);
+        const std::vector<QString> figures
+            = vrn::test::FiguresAround(metrics, width, 16, width == kTenThousandColumnWidth);
+        for (int row = 1; row <= static_cast<int>(figures.size()); ++row) {
+            g.grid->SetCells(kLabelColumn, row, u8("一年内到期的非流动资产及其他流动资产合计"));
+            for (int col = kFirstDateColumn; col < g.grid->ColCount(); ++col)
+                g.grid->SetCells(col, row, figures[static_cast<size_t>(row - 1)]);
+        }
+        const QImage img = g.grab();
+        for (int row = 1; row <= static_cast<int>(figures.size()); ++row) {
+            SCOPED_TRACE(testing::Message()
+                << width << " px, " << figures[static_cast<size_t>(row - 1)].toStdString() << ", scale "
+                << img.devicePixelRatio());
+            int left = kLabelColumn;
+            for (int col = kFirstDateColumn; col < g.grid->ColCount(); ++col) {
+                const QRect a = g.grid->CellRect(left, row);
+                const QRect b = g.grid->CellRect(col, row);
+                ASSERT_EQ(a.right() + 2, b.left()); // neighbours, one grid line apart
+                EXPECT_GE(vrn::test::FigureGap(img, a, b), 4) << "columns " << left << " and " << col;
+                left = col;
+            }
+        }
+    }
+}
+
+TEST(StatementDrawingTest, NeighbouringFiguresStandApartAtScaleOneAndAHalf)
+{
+    EXPECT_TRUE(vrn::test::PassesAtScale("StatementDrawingTest.NeighbouringFiguresStandApart", "1.5"));
 }
 
 TEST(StatementDrawingTest, FontPenAndBrushLeftOnTheCanvas)
