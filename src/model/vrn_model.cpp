@@ -1,10 +1,12 @@
-// The plug-in's one export. Everything else in the library is hidden (see vrn_model.map).
+// The plug-in's one export (declared in model_exports.h). Everything else in the library is
+// hidden (see vrn_model.map).
 #include <QApplication>
 #include <QString>
 #include <memory>
 #include <string>
 
 #include "model/indicator_window.h"
+#include "model/model_exports.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 
@@ -29,8 +31,9 @@ std::unique_ptr<QApplication> EnsureApplication()
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const char* show_model(
-    const char* programDir, const char* skinNo, const char* stockCode) noexcept
+// extern "C" here as well: a definition without it that differs from the declaration would be
+// a new C++ overload, where with it the compiler rejects the difference.
+extern "C" const char* show_model(const char* programDir, const char* skinNo, const char* stockCode) noexcept
 {
     static const char kEmpty[] = "";
     vrn::platform::Guarded([&] {

@@ -1,8 +1,10 @@
-// The guide library's one export. Everything else in the library is hidden (see vrn_guide.map).
+// The guide library's one export (declared in guide_exports.h). Everything else in the library
+// is hidden (see vrn_guide.map).
 #include <QApplication>
 #include <memory>
 
 #include "outside/guide/guide.h"
+#include "outside/guide/guide_exports.h"
 
 namespace {
 
@@ -19,7 +21,9 @@ std::unique_ptr<QApplication> EnsureApplication()
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const char* show_guide(const char* programFolder) noexcept
+// extern "C" here as well: a definition without it that differs from the declaration would be
+// a new C++ overload, where with it the compiler rejects the difference.
+extern "C" const char* show_guide(const char* programFolder) noexcept
 {
     static const char kEmpty[] = "";
     try {

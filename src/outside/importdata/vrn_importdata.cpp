@@ -1,9 +1,11 @@
-// The import library's exports. Everything else in the library is hidden (see vrn_importdata.map).
+// The import library's exports (declared in import_data_exports.h). Everything else in the
+// library is hidden (see vrn_importdata.map).
 #include <QApplication>
 #include <memory>
 #include <string>
 
 #include "outside/importdata/import_data.h"
+#include "outside/importdata/import_data_exports.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 
@@ -35,39 +37,39 @@ void Import(Portal portal, StatementKind kind, const char* programFolder) noexce
 
 } // namespace
 
-#define VRN_EXPORT extern "C" __attribute__((visibility("default")))
-
-VRN_EXPORT void import_balancesheet_163(const char* programFolder) noexcept
+// extern "C" here as well: a definition without it that differs from the declaration would be
+// a new C++ overload, where with it the compiler rejects the difference.
+extern "C" void import_balancesheet_163(const char* programFolder) noexcept
 {
     Import(Portal::NetEase, StatementKind::BalanceSheet, programFolder);
 }
 
-VRN_EXPORT void import_income_163(const char* programFolder) noexcept
+extern "C" void import_income_163(const char* programFolder) noexcept
 {
     Import(Portal::NetEase, StatementKind::Income, programFolder);
 }
 
-VRN_EXPORT void import_cashflow_163(const char* programFolder) noexcept
+extern "C" void import_cashflow_163(const char* programFolder) noexcept
 {
     Import(Portal::NetEase, StatementKind::Cashflow, programFolder);
 }
 
-VRN_EXPORT void import_balancesheet_sina(const char* programFolder) noexcept
+extern "C" void import_balancesheet_sina(const char* programFolder) noexcept
 {
     Import(Portal::Sina, StatementKind::BalanceSheet, programFolder);
 }
 
-VRN_EXPORT void import_income_sina(const char* programFolder) noexcept
+extern "C" void import_income_sina(const char* programFolder) noexcept
 {
     Import(Portal::Sina, StatementKind::Income, programFolder);
 }
 
-VRN_EXPORT void import_cashflow_sina(const char* programFolder) noexcept
+extern "C" void import_cashflow_sina(const char* programFolder) noexcept
 {
     Import(Portal::Sina, StatementKind::Cashflow, programFolder);
 }
 
-VRN_EXPORT void import_how(const char* /*programFolder*/) noexcept
+extern "C" void import_how(const char* /*programFolder*/) noexcept
 {
     vrn::platform::Guarded([] {
         const auto ownApplication = EnsureApplication();

@@ -10,7 +10,7 @@
 
 #include "platform/db/sqlite_database.h"
 #include "platform/text/errors.h"
-#include "support/program_folder.h"
+#include "support/program_folder_core.h"
 #include "support/temp_dir.h"
 #include "workbench/statements/statement_database.h"
 #include "workbench/statements/statement_store.h"

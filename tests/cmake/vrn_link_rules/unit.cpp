@@ -1,0 +1,1 @@
+// The one source of every target here; the check never builds them.
