@@ -9,7 +9,7 @@ set(breaks
     "private_circle|vrn_(entry|compare) links itself through the libraries it links"
     "interface_circle|vrn_(entry|compare) links itself through the libraries it links"
     "circle_in_a_condition|vrn_[a-z_]+ links itself through the libraries it links"
-    "src_links_tool|vrn_statements \\(src/\\) links vrn_dbschema \\(tools/\\)"
+    "src_links_tool|vrn_statement_grids \\(src/\\) links vrn_dbschema \\(tools/\\)"
     "store_links_widgets|vrn_statement_store links Qt Widgets"
     "store_links_widgets_in_a_condition|vrn_statement_store links Qt Widgets")
 
