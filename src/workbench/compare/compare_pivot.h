@@ -35,8 +35,9 @@ struct CompareRow {
 // The report dates of every company added, newest first, and each company's value at each.
 // Companies are added one after another, each followed by its stored rows as the store reads
 // them. A date joins the column whose date, trimmed, it equals; any other opens a new column
-// after every column whose date orders as high or higher, so that among dates of one order
-// the first met stays first.
+// after every column whose order (DatedValue::order, the store's own) is as high or higher,
+// so that the chart's time axis runs in order and among dates of one order the first met
+// stays first.
 class ComparePivot {
 public:
     explicit ComparePivot(bool tenThousands = false)
@@ -55,7 +56,7 @@ public:
     void AddValues(std::span<const vrn::statements::DatedValue> stored);
 
     bool TenThousands() const { return tenThousands_; }
-    // As stored, newest first.
+    // As stored (broken UTF-8 as a grid shows it), newest first.
     const std::vector<std::string>& Dates() const { return dates_; }
     // In the order added.
     const std::vector<CompareRow>& Companies() const { return companies_; }
