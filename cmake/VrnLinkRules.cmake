@@ -1,7 +1,7 @@
 # Configure-time checks of the layering: no target under src/ links a target under tools/ or
-# links back to itself through others, and the statement store links no Qt Widgets, directly
-# or through what it links. Every kind of link counts: PRIVATE, PUBLIC and INTERFACE ones,
-# and those inside generator expressions whatever their condition.
+# links back to itself through others, and the statement store and the comparison's pivot link
+# no Qt Widgets, directly or through what they link. Every kind of link counts: PRIVATE,
+# PUBLIC and INTERFACE ones, and those inside generator expressions whatever their condition.
 
 function(vrn_collect_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -88,12 +88,14 @@ function(vrn_check_link_rules)
       endif()
     endforeach()
   endforeach()
-  vrn_link_closure(vrn_statement_store closure)
   get_target_property(widgets Qt6::Widgets ALIASED_TARGET)
   if(NOT widgets)
     set(widgets Qt6::Widgets)
   endif()
-  if(widgets IN_LIST closure OR Qt6::Widgets IN_LIST closure)
-    message(FATAL_ERROR "vrn_statement_store links Qt Widgets")
-  endif()
+  foreach(t IN ITEMS vrn_statement_store vrn_compare_pivot)
+    vrn_link_closure(${t} closure)
+    if(widgets IN_LIST closure OR Qt6::Widgets IN_LIST closure)
+      message(FATAL_ERROR "${t} links Qt Widgets")
+    endif()
+  endforeach()
 endfunction()

@@ -3,24 +3,37 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <system_error>
 
+#include "platform/db/sqlite_database.h"
 #include "platform/text/text.h"
+#include "workbench/statements/statement_store.h"
 
 namespace vrn::model {
 
-using vrn::platform::QuoteIdent;
-using vrn::platform::SqlValue;
 using vrn::platform::TSQLiteDatabase;
-using vrn::platform::TSQLiteTable;
+using vrn::statements::DatedValues;
+using vrn::statements::StatementKind;
+using vrn::statements::StatementStore;
 
 namespace {
 
-constexpr std::string_view kIncomeTable = "income";
-constexpr std::string_view kCodeColumn = "股票代码";
-constexpr std::string_view kNameColumn = "股票名称";
-constexpr std::string_view kDateColumn = "日期";
-constexpr std::string_view kTypeColumn = "会计期";
+// The six inputs, in IndicatorInputs order.
+constexpr std::string_view kInputColumns[]
+    = {"营业收入", "营业成本", "销售费用", "管理费用", "研发费用", "财务费用"};
+
+IndicatorInputs InputsOf(const std::vector<std::string>& values)
+{
+    IndicatorInputs in;
+    in.revenue = ParseAmount(values[0]);
+    in.cost = ParseAmount(values[1]);
+    in.selling = ParseAmount(values[2]);
+    in.administrative = ParseAmount(values[3]);
+    in.research = ParseAmount(values[4]);
+    in.financial = ParseAmount(values[5]);
+    return in;
+}
 
 // value * 100 done on the shortest decimal digits: move the exponent, read it back.
 double Times100(double value)
@@ -75,50 +88,33 @@ double BarValueOfCell(std::string_view cellText)
     return ParseAmount(t);
 }
 
-TSQLiteTable QueryIndicatorRows(
-    TSQLiteDatabase& db, const std::string& stockCode, const std::string& reportType)
-{
-    const std::string type = vrn::platform::Trim(reportType);
-    std::string sql
-        = "SELECT * FROM " + QuoteIdent(kIncomeTable) + " WHERE " + QuoteIdent(kCodeColumn) + " = ?1";
-    std::vector<SqlValue> params{SqlValue(stockCode)};
-    if (type != kAllReportTypes) {
-        sql += " AND " + QuoteIdent(kTypeColumn) + " = ?2";
-        params.emplace_back(type);
-    }
-    sql += " ORDER BY CAST(" + QuoteIdent(kDateColumn) + " AS INTEGER) DESC";
-    return db.GetTable(sql, params);
-}
-
-IndicatorInputs InputsOfRow(const TSQLiteTable& table)
-{
-    IndicatorInputs in;
-    in.revenue = ParseAmount(table.FieldByName("营业收入"));
-    in.cost = ParseAmount(table.FieldByName("营业成本"));
-    in.selling = ParseAmount(table.FieldByName("销售费用"));
-    in.administrative = ParseAmount(table.FieldByName("管理费用"));
-    in.research = ParseAmount(table.FieldByName("研发费用"));
-    in.financial = ParseAmount(table.FieldByName("财务费用"));
-    return in;
-}
-
 void ComputeIndicator(const std::string& databasePath, const std::string& stockCode,
     const std::string& reportType, const IndicatorSink& sink)
 {
-    // The file is opened for the query only; the table holds the whole result.
-    TSQLiteTable table;
+    // The file is opened for the read only. A failing read keeps the rows read before it, so
+    // the company and the dates computed before the failure are still handed over.
+    std::vector<DatedValues> rows;
+    std::exception_ptr failure;
     {
         TSQLiteDatabase db(databasePath);
-        table = QueryIndicatorRows(db, stockCode, reportType);
+        try {
+            StatementStore(db).ReadLineItems(
+                StatementKind::Income, stockCode, vrn::platform::Trim(reportType), kInputColumns, rows);
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
-    if (!table.Eof() && sink.company)
-        sink.company(std::string(table.FieldByName(kNameColumn)));
-    for (; !table.Eof(); table.Next()) {
-        const IndicatorPoint point{std::string(table.FieldByName(kDateColumn)),
-            FormatIndicatorValue(IndicatorValue(InputsOfRow(table)))};
+    if (!rows.empty() && sink.company)
+        sink.company(rows.front().name);
+    for (const DatedValues& row : rows) {
+        if (row.values.size() < std::size(kInputColumns))
+            break; // the row the read failed in
+        const IndicatorPoint point{row.date, FormatIndicatorValue(IndicatorValue(InputsOf(row.values)))};
         if (sink.point)
             sink.point(point);
     }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 IndicatorSeries ComputeIndicator(

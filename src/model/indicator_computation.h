@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/db/sqlite_database.h"
-
 // The indicator of the plug-in, computed without any window: the period-expense rate divided by
 // the gross-margin rate, per report date, from the company's rows of `income`.
 namespace vrn::model {
@@ -47,15 +45,6 @@ std::string FormatIndicatorValue(double value);
 // Height of a bar from the value cell's text: the text without its last character (the "%"),
 // trimmed; empty, "-" or unreadable gives 0.
 double BarValueOfCell(std::string_view cellText);
-
-// Rows of `income` for the stock code and the report type (every row of the code for "全部"),
-// newest date first. The report type is trimmed first.
-vrn::platform::TSQLiteTable QueryIndicatorRows(
-    vrn::platform::TSQLiteDatabase& db, const std::string& stockCode, const std::string& reportType);
-
-// The six inputs of the current row, found by their column names (a missing one throws the
-// database layer's "Field not found in dataset").
-IndicatorInputs InputsOfRow(const vrn::platform::TSQLiteTable& table);
 
 struct IndicatorPoint {
     std::string date;

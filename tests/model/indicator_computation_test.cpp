@@ -245,3 +245,19 @@ TEST(ComputeIndicatorFailureTest, MissingInputColumnIsTheDatabaseLayersFailure)
         EXPECT_STREQ(e.what(), "Field not found in dataset: 研发费用");
     }
 }
+
+// The company is known before the inputs are looked up, so it is handed over; no date is.
+TEST(ComputeIndicatorFailureTest, AMissingInputColumnHandsOverTheCompanyAndNoDate)
+{
+    ProgramFolder folder;
+    for (const char* date : {"20201231", "20191231"})
+        folder.InsertRow(StatementKind::Income, "000001", "平安银行", date, "年报", "",
+            inputs(n(1000), n(600), n(50), n(30), n(10), n(10)));
+    folder.Exec("ALTER TABLE income DROP COLUMN \"财务费用\"");
+    std::vector<std::string> calls;
+    const IndicatorSink sink{.company = [&](const std::string& name) { calls.push_back("company " + name); },
+        .point = [&](const IndicatorPoint& p) { calls.push_back("point " + p.date); }};
+    EXPECT_THROW(
+        ComputeIndicator(folder.DatabasePath(), "000001", "全部", sink), vrn::platform::ESQLiteException);
+    EXPECT_EQ(calls, std::vector<std::string>{"company 平安银行"});
+}

@@ -12,8 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdint>
-#include <limits>
+#include <exception>
 #include <memory>
 
 #include "platform/db/sqlite_database.h"
@@ -81,40 +80,6 @@ void styleGrid(TStringGrid* grid, const char* name)
     grid->SetFixedColor(vrn::platform::ColorToQColor(vrn::platform::clSilver));
     grid->SetDefaultRowHeight(20);
     grid->SetDefaultDrawing(false);
-}
-
-// A report date as the queries order it, like SQLite's CAST AS INTEGER: leading blanks,
-// a sign and the digits up to the first other character; no digits read as 0, and a
-// number beyond 64 bits as the nearest limit.
-std::int64_t dateOrder(std::string_view date)
-{
-    size_t i = 0;
-    while (i < date.size() && (date[i] == ' ' || (date[i] >= '\t' && date[i] <= '\r')))
-        ++i;
-    const bool negative = i < date.size() && date[i] == '-';
-    if (i < date.size() && (date[i] == '-' || date[i] == '+'))
-        ++i;
-    std::int64_t value = 0;
-    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-    for (; i < date.size() && date[i] >= '0' && date[i] <= '9'; ++i) {
-        const int digit = date[i] - '0';
-        if (value > (kMax - digit) / 10)
-            return negative ? std::numeric_limits<std::int64_t>::min() : kMax;
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
-
-// Opens an empty date column at `col`, moving that column and those after it one right.
-void insertColumn(TStringGrid& grid, int col)
-{
-    const int count = grid.ColCount();
-    grid.SetColCount(count + 1);
-    for (int c = count; c > col; --c)
-        for (int row = 0; row < grid.RowCount(); ++row)
-            grid.SetCells(c, row, grid.Cells(c - 1, row));
-    for (int row = 0; row < grid.RowCount(); ++row)
-        grid.SetCells(col, row, QString());
 }
 
 } // namespace
@@ -492,6 +457,8 @@ void Tfrm_compare::LoadCompareItems()
 void Tfrm_compare::BuildCompareGrid()
 {
     Chart1->RemoveAllSeries();
+    const bool tenThousands = vrn_data_dw->Text() == q(vrn::statements::kUnitTenThousand);
+    pivot_ = vrn::compare::ComparePivot(tenThousands);
     vrn::statements::GridUpdateScope scope(*sg_data);
     sg_data->SetColCount(1);
     sg_data->SetRowCount(2);
@@ -511,60 +478,70 @@ void Tfrm_compare::BuildCompareGrid()
     const vrn::statements::StatementStore store(db);
     const StatementKind kind = SelectedKind();
     const std::string reportType = trimmed(vrn_data_type->Text());
-    const bool tenThousands = vrn_data_dw->Text() == q(vrn::statements::kUnitTenThousand);
 
-    int companies = 0;
-    for (int stockRow = 0; stockRow < sg_stock->RowCount(); ++stockRow) {
-        if (trimmed(sg_stock->Cells(kStockMarkColumn, stockRow)) != vrn::statements::kChartMark)
-            continue;
-        const int dataRow = ++companies;
-        if (dataRow >= sg_data->RowCount())
-            sg_data->SetRowCount(dataRow + 1);
-        sg_data->SetCells(0, dataRow, sg_stock->Cells(kStockNameColumn, stockRow));
-
-        const std::string code = sg_stock->Cells(kStockCodeColumn, stockRow).toStdString();
-        for (const vrn::statements::DatedValue& stored : store.ReadLineItem(kind, code, reportType, label)) {
-            std::string value = vrn::platform::Trim(stored.value);
-            const QString date = toQString(stored.date);
-            if (tenThousands && !vrn::platform::IsEmptyValueText(value))
-                value = vrn::statements::TenThousandsText(value);
-            int col = 1;
-            const std::string dateText = date.toStdString();
-            while (col < sg_data->ColCount() && trimmed(sg_data->Cells(col, 0)) != dateText)
-                ++col;
-            if (col == sg_data->ColCount()) {
-                // Newest first over all companies, so that the chart's time axis runs in
-                // order; among dates that read as the same number, the first met goes first.
-                const std::int64_t order = dateOrder(dateText);
-                col = 1;
-                while (col < sg_data->ColCount() && dateOrder(trimmed(sg_data->Cells(col, 0))) >= order)
-                    ++col;
-                insertColumn(*sg_data, col);
-                sg_data->SetCells(col, 0, date);
-            }
-            sg_data->SetCells(col, dataRow, QString::fromStdString(value));
+    // A failure keeps in the grid what was built before it, the failing company's name too;
+    // only the companies read whole size their columns.
+    bool sized = false;
+    size_t sizedDates = 0;
+    std::exception_ptr failure;
+    try {
+        for (int stockRow = 0; stockRow < sg_stock->RowCount(); ++stockRow) {
+            if (trimmed(sg_stock->Cells(kStockMarkColumn, stockRow)) != vrn::statements::kChartMark)
+                continue;
+            pivot_.AddCompany(sg_stock->Cells(kStockNameColumn, stockRow).toStdString());
+            const std::string code = sg_stock->Cells(kStockCodeColumn, stockRow).toStdString();
+            pivot_.AddValues(store.ReadLineItem(kind, code, reportType, label));
+            sized = true;
+            sizedDates = pivot_.Dates().size();
         }
-        sg_data->SetColWidths(0, kDataNameWidth);
-        for (int col = 1; col < sg_data->ColCount(); ++col)
-            sg_data->SetColWidths(col, tenThousands ? kDataTenThousandWidth : kDataYuanWidth);
+    } catch (...) {
+        failure = std::current_exception();
     }
+    fillCompareGrid(sized, sizedDates);
+    if (failure)
+        std::rethrow_exception(failure);
     // Emptying the grid to one column let its fixed column go; the names stay in view.
     if (sg_data->ColCount() > 1)
         sg_data->SetFixedCols(1);
 }
 
+void Tfrm_compare::fillCompareGrid(bool sized, size_t sizedDates)
+{
+    const std::vector<std::string>& dates = pivot_.Dates();
+    const std::vector<vrn::compare::CompareRow>& companies = pivot_.Companies();
+    sg_data->SetRowCount(std::max(2, static_cast<int>(companies.size()) + 1));
+    sg_data->SetColCount(static_cast<int>(dates.size()) + 1);
+    for (size_t d = 0; d < dates.size(); ++d)
+        sg_data->SetCellText(static_cast<int>(d) + 1, 0, dates[d]);
+    for (size_t c = 0; c < companies.size(); ++c) {
+        const int row = static_cast<int>(c) + 1;
+        sg_data->SetCells(0, row, QString::fromStdString(companies[c].name));
+        for (size_t d = 0; d < dates.size(); ++d)
+            sg_data->SetCellText(static_cast<int>(d) + 1, row, companies[c].values[d].text);
+    }
+    if (!sized)
+        return;
+    sg_data->SetColWidths(0, kDataNameWidth);
+    for (size_t d = 0; d < sizedDates; ++d)
+        sg_data->SetColWidths(
+            static_cast<int>(d) + 1, pivot_.TenThousands() ? kDataTenThousandWidth : kDataYuanWidth);
+}
+
 void Tfrm_compare::BuildCompareChart()
 {
     Chart1->RemoveAllSeries();
-    for (int row = 1; row < sg_data->RowCount(); ++row) {
-        // Filled before it joins the chart, so a failing cell leaves no half-drawn line.
+    const std::vector<std::string>& dates = pivot_.Dates();
+    const std::vector<vrn::compare::CompareRow>& companies = pivot_.Companies();
+    // Nothing compared leaves the grid one empty company row, and the chart its empty line.
+    const size_t lines = std::max<size_t>(companies.size(), 1);
+    for (size_t c = 0; c < lines; ++c) {
+        // Filled before it joins the chart, so a failing value leaves no half-drawn line.
         auto series = std::make_unique<vrn::platform::TLineSeries>();
-        series->SetTitle(QString::fromStdString(trimmed(sg_data->Cells(0, row))));
-        for (int col = sg_data->ColCount() - 1; col >= 1; --col) {
-            const std::string text = trimmed(sg_data->Cells(col, row));
-            const double value
-                = vrn::platform::IsEmptyValueText(text) ? 0.0 : vrn::platform::StrToFloat(text);
-            series->Add(value, QString::fromStdString(trimmed(sg_data->Cells(col, 0))));
+        if (c < companies.size()) {
+            series->SetTitle(QString::fromStdString(vrn::platform::Trim(companies[c].name)));
+            for (size_t d = dates.size(); d-- > 0;)
+                series->Add(
+                    companies[c].values[d].Charted(), QString::fromStdString(vrn::platform::Trim(dates[d])));
         }
         Chart1->AddSeries(std::move(series));
     }

@@ -10,6 +10,7 @@
 #include "platform/ui/rz_label.h"
 #include "platform/ui/string_grid.h"
 #include "skin/skinned_window.h"
+#include "workbench/compare/compare_pivot.h"
 #include "workbench/statements/statement_tables.h"
 
 class QHBoxLayout;
@@ -96,6 +97,12 @@ private:
     void buildChartAndValues(QWidget* main, QHBoxLayout* mainLayout);
     void buildBottomPanel(QWidget* client, QVBoxLayout* outer);
     void connectControls();
+    // Copies the pivot into the value grid; the unit's width goes to the first `sizedDates`
+    // date columns, and to the name column when `sized`.
+    void fillCompareGrid(bool sized, size_t sizedDates);
+
+    // What the value grid shows and the chart draws, built by BuildCompareGrid.
+    vrn::compare::ComparePivot pivot_;
 };
 
 inline constexpr const char* kCompareCaption = "企业对比分析";

@@ -9,6 +9,7 @@
 
 #include "workbench/statements/statement_store.h"
 #include "workbench/statements/statement_tables.h"
+#include "workbench/statements/ten_thousands.h"
 
 class QWidget;
 
@@ -31,10 +32,5 @@ inline constexpr int kTenThousandColumnWidth = 80;
 void LoadStatement(StatementKind kind, const std::string& appPath, const std::string& code,
     const QString& reportType, vrn::platform::TStringGrid& grid, const QString& unit, QWidget& editButton,
     std::vector<std::string>* storedDates = nullptr);
-
-// One value text in ten-thousands with two decimals; throws on a text that is not a number.
-std::string TenThousandsText(std::string_view text);
-// The same without the failure: none for a text that is not a number.
-std::optional<std::string> TryTenThousandsText(std::string_view text);
 
 } // namespace vrn::statements

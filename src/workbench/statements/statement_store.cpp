@@ -4,6 +4,9 @@
 #include <QString>
 
 #include <array>
+#include <charconv>
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "platform/text/errors.h"
@@ -28,6 +31,8 @@ std::string column(int key)
 struct Statements {
     std::string all; // every row of ?1, newest first
     std::string ofType; // the rows of ?1 and report type ?2, newest first
+    std::string allOrdered; // all and ofType with each row's order of date as the last column
+    std::string ofTypeOrdered;
     std::string ofDate; // the rows of ?1 and trimmed report date ?2
     std::string insert;
     std::string deleteRow; // ?1 code, ?2 trimmed report date
@@ -77,9 +82,13 @@ const Statements& statementsFor(StatementKind kind)
             Statements& t = s[static_cast<size_t>(k)];
             const std::string table = QuoteIdent(TableName(k));
             const std::string ofCode = " FROM " + table + " WHERE " + column(kKeyCode) + " = ?1";
-            const std::string newestFirst = " ORDER BY CAST(" + column(kKeyDate) + " AS INTEGER) DESC";
+            const std::string order = "CAST(" + column(kKeyDate) + " AS INTEGER)";
+            const std::string newestFirst = " ORDER BY " + order + " DESC";
+            const std::string ofType = " AND " + column(kKeyPeriod) + " = ?2";
             t.all = "SELECT *" + ofCode + newestFirst;
-            t.ofType = "SELECT *" + ofCode + " AND " + column(kKeyPeriod) + " = ?2" + newestFirst;
+            t.ofType = "SELECT *" + ofCode + ofType + newestFirst;
+            t.allOrdered = "SELECT *, " + order + ofCode + newestFirst;
+            t.ofTypeOrdered = "SELECT *, " + order + ofCode + ofType + newestFirst;
             t.ofDate = "SELECT * FROM " + table + " WHERE " + rowsOfDateCondition();
             t.insert = InsertSql(k);
             t.deleteRow = "DELETE FROM " + table + " WHERE " + rowsOfDateCondition();
@@ -117,12 +126,25 @@ const std::string& companiesQuery(bool allGroups)
     return queries[allGroups ? 1 : 0];
 }
 
+// `ordered` adds each row's order of date as the last column.
 TSQLiteTable statementRows(vrn::platform::TSQLiteDatabase& db, StatementKind kind, const std::string& code,
-    const std::string& reportType)
+    const std::string& reportType, bool ordered = false)
 {
     const Statements& s = statementsFor(kind);
-    return reportType == kAllReportTypes ? db.GetTable(s.all, {SqlValue(code)})
-                                         : db.GetTable(s.ofType, {SqlValue(code), SqlValue(reportType)});
+    return reportType == kAllReportTypes
+        ? db.GetTable(ordered ? s.allOrdered : s.all, {SqlValue(code)})
+        : db.GetTable(ordered ? s.ofTypeOrdered : s.ofType, {SqlValue(code), SqlValue(reportType)});
+}
+
+// The CAST of a date that the rows are ordered by; NULL orders below every number.
+std::int64_t orderOfDate(const TSQLiteTable& table, int field)
+{
+    if (table.FieldIsNull(field))
+        return std::numeric_limits<std::int64_t>::min();
+    const std::string_view text = table.FieldAsString(field);
+    std::int64_t order = 0;
+    std::from_chars(text.data(), text.data() + text.size(), order);
+    return order;
 }
 
 // A value can hold a whole pasted page; the message shows enough of it to find it.
@@ -180,13 +202,40 @@ void StatementStore::ReadStatement(StatementKind kind, const std::string& code, 
 std::vector<DatedValue> StatementStore::ReadLineItem(
     StatementKind kind, const std::string& code, const std::string& reportType, std::string_view column) const
 {
-    TSQLiteTable table = statementRows(db_, kind, code, reportType);
+    TSQLiteTable table = statementRows(db_, kind, code, reportType, true);
+    const int orderField = table.ColCount() - 1;
     std::vector<DatedValue> values;
     for (; !table.Eof(); table.Next()) {
         std::string value(table.FieldByName(column));
-        values.push_back({std::string(table.FieldByName(KeyColumns()[kKeyDate])), std::move(value)});
+        values.push_back({std::string(table.FieldByName(KeyColumns()[kKeyDate])), std::move(value),
+            orderOfDate(table, orderField)});
     }
     return values;
+}
+
+void StatementStore::ReadLineItems(StatementKind kind, const std::string& code, const std::string& reportType,
+    std::span<const std::string_view> columns, std::vector<DatedValues>& rows) const
+{
+    rows.clear();
+    TSQLiteTable table = statementRows(db_, kind, code, reportType);
+    if (table.Eof())
+        return;
+    const int nameField = table.FieldIndex(KeyColumns()[kKeyName]);
+    const int dateField = table.FieldIndex(KeyColumns()[kKeyDate]);
+    // Looked up at the first row, in the order asked, so that the first missing one is named.
+    std::vector<int> fields(columns.size(), -1);
+    rows.reserve(static_cast<size_t>(table.Count()));
+    for (; !table.Eof(); table.Next()) {
+        DatedValues& row = rows.emplace_back();
+        row.date = table.FieldAsString(dateField);
+        row.name = table.FieldAsString(nameField);
+        row.values.reserve(columns.size());
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (fields[i] < 0)
+                fields[i] = table.FieldIndex(columns[i]);
+            row.values.emplace_back(table.FieldAsString(fields[i]));
+        }
+    }
 }
 
 std::optional<CompanyKeys> StatementStore::FindCompany(const std::string& code) const

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -52,10 +53,19 @@ struct LoadedDate {
     std::string date;
 };
 
-// One line item's value text at one report date, as stored.
+// One line item's value text at one report date, as stored, and the date as the rows are
+// ordered: CAST(日期 AS INTEGER), the lowest number for a NULL date, which orders last.
 struct DatedValue {
     std::string date;
     std::string value;
+    std::int64_t order = 0;
+};
+
+// Several line items of one company at one report date, as stored.
+struct DatedValues {
+    std::string date;
+    std::string name; // 股票名称 of the row
+    std::vector<std::string> values; // one per column asked for, in that order
 };
 
 // One imported report date: every value column of the table, in ValueColumns(kind) order.
@@ -90,6 +100,13 @@ public:
     // of the report type. Throws when the table has no such column and the company has rows.
     std::vector<DatedValue> ReadLineItem(StatementKind kind, const std::string& code,
         const std::string& reportType, std::string_view column) const;
+
+    // Several line items (by their column names) of one company at every report date, newest
+    // first, of the report type. Failures are thrown; the rows read before one stay in `rows`,
+    // the last of them with the values read up to the failure: a column that the table lacks
+    // fails at the first row, after its date and name were read.
+    void ReadLineItems(StatementKind kind, const std::string& code, const std::string& reportType,
+        std::span<const std::string_view> columns, std::vector<DatedValues>& rows) const;
 
     // Name and group the company already has in any of the three tables, if it is known.
     std::optional<CompanyKeys> FindCompany(const std::string& code) const;

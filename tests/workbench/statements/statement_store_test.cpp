@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -192,6 +193,92 @@ TEST_F(StatementStoreTest, ReadsOneLineItemOfACompanyPerReportDate)
     EXPECT_EQ(read("年报"), (std::vector<std::string>{"20221231=5"}));
     EXPECT_THROW(store_.ReadLineItem(StatementKind::BalanceSheet, "600001", kAllReportTypes, "没有这一项"),
         vrn::platform::ESQLiteException);
+}
+
+// Each date's order is SQLite's own CAST, the one the rows come in, however the date is stored.
+TEST_F(StatementStoreTest, EachLineItemValueCarriesTheOrderOfItsDate)
+{
+    const struct {
+        SqlValue date;
+        std::string shown;
+        std::int64_t order;
+    } cases[] = {
+        {std::string("99999999999999999999"), "99999999999999999999",
+            std::numeric_limits<std::int64_t>::max()},
+        {std::string("20231231"), "20231231", 20231231},
+        {std::int64_t{20221231}, "20221231", 20221231},
+        {std::string(" 20211231"), " 20211231", 20211231},
+        {20191231.5, "20191231.5", 20191231},
+        {std::string("2020年报"), "2020年报", 2020},
+        {std::string("abc"), "abc", 0},
+        {std::string("-5"), "-5", -5},
+        {SqlValue{}, "", std::numeric_limits<std::int64_t>::min()},
+    };
+    const std::string item = valueColumn(StatementKind::BalanceSheet, 0);
+    // Stored in reverse, so that only the order brings them back.
+    for (size_t i = std::size(cases); i-- > 0;)
+        folder_.Exec("INSERT INTO balancesheet (\"股票代码\", \"股票名称\", \"日期\", \"会计期\", \"分组\", "
+                + QuoteIdent(item) + ") VALUES ('600001', '甲', ?1, '年报', '', ?2)",
+            {cases[i].date, std::int64_t(i)});
+    const std::vector<DatedValue> read
+        = store_.ReadLineItem(StatementKind::BalanceSheet, "600001", kAllReportTypes, item);
+    ASSERT_EQ(read.size(), std::size(cases));
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].date, cases[i].shown) << i;
+        EXPECT_EQ(read[i].value, std::to_string(i)) << i;
+        EXPECT_EQ(read[i].order, cases[i].order) << cases[i].shown;
+    }
+}
+
+TEST_F(StatementStoreTest, ReadsSeveralLineItemsOfACompanyWithTheNameOfEachRow)
+{
+    const std::string first = valueColumn(StatementKind::Income, 0);
+    const std::string second = valueColumn(StatementKind::Income, 1);
+    folder_.InsertRow(StatementKind::Income, "60'1", "甲", "20221231", "年报", "",
+        {{first, std::int64_t{5}}, {second, std::string(" x ")}});
+    folder_.InsertRow(StatementKind::Income, "60'1", "甲新", "20230630", "半年报", "", {{first, 2.5}});
+    folder_.InsertRow(
+        StatementKind::Income, "60'1", "甲", "9991231", "年报", "", {{second, std::int64_t{7}}});
+    folder_.InsertRow(StatementKind::Income, "60", "乙", "20231231", "年报", "", {{first, std::int64_t{6}}});
+
+    const std::string_view columns[] = {second, first};
+    const auto read = [&](const std::string& type) {
+        std::vector<DatedValues> rows{{"stale", "stale", {}}};
+        store_.ReadLineItems(StatementKind::Income, "60'1", type, columns, rows);
+        std::vector<std::string> out;
+        for (const DatedValues& row : rows)
+            out.push_back(row.date + " " + row.name + " [" + row.values.at(0) + "|" + row.values.at(1) + "]");
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(read(kAllReportTypes), (V{"20230630 甲新 [|2.5]", "20221231 甲 [ x |5]", "9991231 甲 [7|]"}));
+    EXPECT_EQ(read("年报"), (V{"20221231 甲 [ x |5]", "9991231 甲 [7|]"}));
+    EXPECT_EQ(read("三季报"), V{});
+}
+
+TEST_F(StatementStoreTest, SeveralLineItemsFailAtAMissingColumnAfterTheFirstRowsDateAndName)
+{
+    const std::string first = valueColumn(StatementKind::Income, 0);
+    folder_.InsertRow(
+        StatementKind::Income, "600001", "甲", "20221231", "年报", "", {{first, std::int64_t{5}}});
+    folder_.InsertRow(
+        StatementKind::Income, "600001", "甲", "20211231", "年报", "", {{first, std::int64_t{4}}});
+    const std::string_view columns[] = {first, "没有这一项", "也没有"};
+    std::vector<DatedValues> rows;
+    try {
+        store_.ReadLineItems(StatementKind::Income, "600001", kAllReportTypes, columns, rows);
+        FAIL() << "no failure";
+    } catch (const vrn::platform::ESQLiteException& e) {
+        EXPECT_STREQ(e.what(), "Field not found in dataset: 没有这一项");
+    }
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].date, "20221231");
+    EXPECT_EQ(rows[0].name, "甲");
+    EXPECT_EQ(rows[0].values, std::vector<std::string>{"5"});
+
+    // Without rows nothing is looked up, so nothing fails.
+    store_.ReadLineItems(StatementKind::Income, "600002", kAllReportTypes, columns, rows);
+    EXPECT_TRUE(rows.empty());
 }
 
 TEST_F(StatementStoreTest, FindsTheKeysOfAKnownCompanyInAnyTable)
