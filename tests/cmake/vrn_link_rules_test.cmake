@@ -11,7 +11,8 @@ set(breaks
     "circle_in_a_condition|vrn_[a-z_]+ links itself through the libraries it links"
     "src_links_tool|vrn_statement_grids \\(src/\\) links vrn_dbschema \\(tools/\\)"
     "store_links_widgets|vrn_statement_store links Qt Widgets"
-    "store_links_widgets_in_a_condition|vrn_statement_store links Qt Widgets")
+    "store_links_widgets_in_a_condition|vrn_statement_store links Qt Widgets"
+    "pivot_links_widgets|vrn_compare_pivot links Qt Widgets")
 
 set(options -G ${GENERATOR})
 if(MAKE_PROGRAM)
