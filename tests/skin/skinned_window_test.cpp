@@ -6,6 +6,7 @@
 #include "platform/sys/program_folder.h"
 #include "support/skin_fixture.h"
 
+#include "caption_drag_cases.h"
 #include "close_button_cases.h"
 
 #include <QCursor>
@@ -36,6 +37,7 @@ using vrn::test::PixelColor;
 
 namespace vrn::test {
 INSTANTIATE_TYPED_TEST_SUITE_P(Window, CloseButtonTest, TformObject);
+INSTANTIATE_TYPED_TEST_SUITE_P(Window, CaptionDragTest, TformObject);
 } // namespace vrn::test
 
 namespace {
@@ -447,17 +449,10 @@ protected:
         SkinnedWindowTest::SetUp();
     }
 
-    // Runs `check` once on the bare display and once under openbox.
+    // Once on the bare display and once under openbox.
     static void WithAndWithoutWindowManager(const std::function<void()>& check)
     {
-        {
-            SCOPED_TRACE("without a window manager");
-            check();
-        }
-        SCOPED_TRACE("under openbox");
-        vrn::test::WindowManager openbox;
-        ASSERT_TRUE(openbox.Running()) << openbox.Error().toStdString();
-        check();
+        vrn::test::WithAndWithoutWindowManager(check);
     }
 };
 
