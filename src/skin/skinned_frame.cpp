@@ -1,6 +1,7 @@
 #include "skin/skinned_frame.h"
 
 #include "platform/ui/application.h"
+#include "platform/ui/window_system.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -316,6 +317,7 @@ void TSkinnedFrame::Timer_uiTimer()
 
 void TSkinnedFrame::MsgNCLButtonDown(int hitCode, const QPoint& globalPos)
 {
+    systemMove_ = false;
     switch (hitCode) {
     case HTMINBUTTON:
     case HTMAXBUTTON:
@@ -327,7 +329,9 @@ void TSkinnedFrame::MsgNCLButtonDown(int hitCode, const QPoint& globalPos)
     case HTCAPTION:
         if (!style_.MinMaxButtons) {
             // Dragging by the caption works in every window state.
-            if (windowHandle() && windowHandle()->startSystemMove())
+            dragStartGlobal_ = globalPos;
+            dragStartGeometry_ = geometry();
+            if (HandMoveToWindowSystem())
                 return;
             break;
         }
@@ -368,6 +372,14 @@ void TSkinnedFrame::MsgNCLButtonDown(int hitCode, const QPoint& globalPos)
     dragZone_ = hitCode;
     dragStartGlobal_ = globalPos;
     dragStartGeometry_ = geometry();
+}
+
+bool TSkinnedFrame::HandMoveToWindowSystem()
+{
+    // From the press, not from where the pointer is by now: a move that starts once the mouse
+    // has gone some way must not leave the window that far behind.
+    systemMove_ = windowHandle() && vrn::platform::StartSystemMoveFrom(windowHandle(), dragStartGlobal_);
+    return systemMove_;
 }
 
 void TSkinnedFrame::DragTo(const QPoint& globalPos)
@@ -443,7 +455,7 @@ void TSkinnedFrame::mouseMoveEvent(QMouseEvent* event)
                 captionPressed_ = false;
             } else if ((global - dragStartGlobal_).manhattanLength() >= QApplication::startDragDistance()) {
                 captionPressed_ = false;
-                if (windowHandle() && windowHandle()->startSystemMove())
+                if (HandMoveToWindowSystem())
                     return;
                 // The window system would not take it over: follow the mouse ourselves.
                 dragZone_ = HTCAPTION;
@@ -473,6 +485,13 @@ void TSkinnedFrame::mouseReleaseEvent(QMouseEvent* event)
             return;
         }
         const QPoint global = event->globalPosition().toPoint();
+        if (systemMove_) {
+            // The button came up before the window system took the move over, so it never
+            // will: the window goes where the pointer has taken it.
+            systemMove_ = false;
+            vrn::platform::CancelSystemMove(windowHandle());
+            move(dragStartGeometry_.topLeft() + global - dragStartGlobal_);
+        }
         // The last move has placed the window already.
         dragZone_ = HTNOWHERE;
         captionPressed_ = false;

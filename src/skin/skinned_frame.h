@@ -169,6 +169,9 @@ private:
     void MsgNCLButtonDown(int hitCode, const QPoint& globalPos);
     void ReleaseCaptionButton(const QPoint& p);
     void EndCapture();
+    // Hands a caption drag that began at dragStartGlobal_ to the window system; false when
+    // the window is to follow the mouse itself.
+    bool HandMoveToWindowSystem();
     void DragTo(const QPoint& globalPos);
 
     vrn::platform::TRect HotZone(const vrn::platform::TRect& button, bool close) const;
@@ -195,6 +198,8 @@ private:
 
     // A press on the caption that has not become a move yet.
     bool captionPressed_ = false;
+    // A caption drag handed to the window system that it may not have taken up yet.
+    bool systemMove_ = false;
     // Manual move or resize where the window system does not take it over.
     int dragZone_ = HTNOWHERE;
     QPoint dragStartGlobal_;

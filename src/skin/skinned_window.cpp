@@ -7,6 +7,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 #include <algorithm>
 
 using namespace vrn::platform;
@@ -85,6 +86,15 @@ void TformObject::changeEvent(QEvent* event)
     TSkinnedFrame::changeEvent(event);
     Guarded([&] {
         if (event->type() == QEvent::WindowStateChange) {
+            // However the program maximises the window, restoring gives back the place it had;
+            // the window system has not moved it yet. A hidden window has had no move or
+            // resize events to record that place.
+            const auto old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+            const auto special = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+            if (!event->spontaneous() && Maximized() && !(old & special)) {
+                KeepCentred();
+                normalGeometry_ = geometry();
+            }
             // A hidden window gets its place when it is shown (setVisible).
             if (Maximized() && isVisible())
                 ApplyMaximizedGeometry();
@@ -116,7 +126,9 @@ void TformObject::ApplyMaximizedGeometry()
         return;
     // The work area's right and bottom edges, from the screen's origin.
     const QRect work = s->availableGeometry();
-    const QRect target(0, 0, work.x() + work.width(), work.y() + work.height());
+    // Within the window's largest size, as a window manager keeps it.
+    const QRect target(
+        QPoint(0, 0), QSize(work.x() + work.width(), work.y() + work.height()).boundedTo(maximumSize()));
     // Through the window, since a widget's own setGeometry would end the maximised state.
     if (geometry() != target && windowHandle())
         windowHandle()->setGeometry(target);

@@ -19,12 +19,15 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/grid_cell.h"
 #include "platform/ui/string_grid.h"
+#include "support/caption_clicks.h"
 #include "support/chart_pixels.h"
 #include "support/eventually.h"
 #include "support/figure_gap.h"
 #include "support/program_folder.h"
 #include "support/raised_text.h"
+#include "support/skin_fixture.h"
 #include "support/text.h"
+#include "support/when_shown.h"
 
 using vrn::platform::SqlValue;
 using vrn::statements::StatementKind;
@@ -405,6 +408,31 @@ TEST_F(ModelWindowTest, CloseButtonEndsTheModalRun)
     EXPECT_TRUE(sawWindow);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(valueGrid().size(), 2u);
+}
+
+// The window opens maximised; its restore button gives it the size it was made with, with or
+// without a window manager.
+TEST_F(ModelWindowTest, RestoreButtonGivesTheMaximisedOpeningItsNormalSize)
+{
+    vrn::test::WithAndWithoutWindowManager([&] {
+        Tfrm_model& w = open();
+        const QSize normal = w.size();
+        bool maximised = false;
+        bool restored = false;
+        QRect seen;
+        vrn::test::WhenShown([&](QWidget* top) { return top == &w; },
+            [&](QWidget*) {
+                maximised = vrn::test::Eventually(
+                    [&] { return w.isMaximized() && w.geometry() == vrn::test::MaximisedPlace(w); });
+                if (maximised && vrn::test::ClickAt(w, QPoint(w.width() - 48, 10)))
+                    restored = vrn::test::Eventually([&] { return !w.isMaximized() && w.size() == normal; });
+                seen = w.geometry();
+                w.close();
+            });
+        w.ShowModal();
+        EXPECT_TRUE(maximised);
+        EXPECT_TRUE(restored) << ::testing::PrintToString(seen);
+    });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/sys/program_folder.h"
 #include "support/skin_fixture.h"
 
+#include "caption_drag_cases.h"
 #include "close_button_cases.h"
 
 #include <QCursor>
@@ -30,6 +31,7 @@ using vrn::test::PixelColor;
 
 namespace vrn::test {
 INSTANTIATE_TYPED_TEST_SUITE_P(Dialog, CloseButtonTest, TformObject2);
+INSTANTIATE_TYPED_TEST_SUITE_P(Dialog, CaptionDragTest, TformObject2);
 } // namespace vrn::test
 
 namespace {

@@ -6,6 +6,7 @@
 #include "platform/sys/program_folder.h"
 #include "support/skin_fixture.h"
 
+#include "caption_drag_cases.h"
 #include "close_button_cases.h"
 
 #include <QCursor>
@@ -19,11 +20,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <string_view>
+#include <vector>
 
 using vrn::platform::ColorToHex;
 using vrn::platform::TColor;
@@ -36,6 +41,7 @@ using vrn::test::PixelColor;
 
 namespace vrn::test {
 INSTANTIATE_TYPED_TEST_SUITE_P(Window, CloseButtonTest, TformObject);
+INSTANTIATE_TYPED_TEST_SUITE_P(Window, CaptionDragTest, TformObject);
 } // namespace vrn::test
 
 namespace {
@@ -311,6 +317,84 @@ TEST_F(SkinnedWindowTest, MaximisedWindowShowsTheRestorePictures)
     EXPECT_LE(MaxDifference(button(), ExpectedButton(QStringLiteral("Max_Hover"), fill, -1)), 1);
 }
 
+// The luminance of a colour as the eye weighs it (sRGB), 0 for black to 1 for white.
+double Luminance(QRgb c)
+{
+    const auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+}
+
+double Contrast(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// How many pixels of a caption button as drawn stand out from the ground they lie on by a
+// contrast of 3:1 or more. The glyph takes a small part of the button, so the ground is the
+// median luminance; the separator line in the button's first column is no glyph.
+int GlyphPixels(const QImage& button)
+{
+    std::vector<double> lum;
+    for (int y = 0; y < button.height(); ++y)
+        for (int x = 1; x < button.width(); ++x)
+            lum.push_back(Luminance(button.pixel(x, y)));
+    std::vector<double> sorted = lum;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const double ground = sorted[sorted.size() / 2];
+    return static_cast<int>(
+        std::count_if(lum.begin(), lum.end(), [&](double l) { return Contrast(l, ground) >= 3.0; }));
+}
+
+// Every caption glyph reads against the caption it is drawn on, in every skin and state: on
+// the skin picture, on the flat fill beyond it, hot, pressed and maximised.
+TEST_F(SkinnedWindowTest, CaptionGlyphsStandOutFromTheCaptionInEverySkin)
+{
+    // A glyph's core: the minimise bar alone is 20 pixels.
+    constexpr int kGlyphCore = 12;
+    for (const char* skin : {"1", "2", "3"}) {
+        UseSkin(skin);
+        // Narrow enough for the buttons to lie on the picture, and wider than every picture.
+        for (const int width : {250, 700}) {
+            auto w = Window(width, 300);
+            for (const bool maximised : {false, true}) {
+                if (maximised)
+                    w->SysCommand(SC_MAXIMIZE);
+                const int W = w->width();
+                const struct {
+                    const char* name;
+                    vrn::platform::TRect rect;
+                } buttons[] = {
+                    {"minimise", w->GetMinButtonRect()},
+                    {maximised ? "restore" : "maximise", w->GetMaxButtonRect()},
+                    {"close", w->GetCloseButtonRect()},
+                };
+                for (const auto& b : buttons) {
+                    const QPoint inside(b.rect.Left + 15, 10);
+                    for (const char* state : {"normal", "hot", "pressed"}) {
+                        if (std::string_view(state) == "hot")
+                            Hover(*w, inside);
+                        if (std::string_view(state) == "pressed")
+                            QTest::mousePress(w.get(), Qt::LeftButton, {}, inside);
+                        const QImage area = w->grab()
+                                                .toImage()
+                                                .convertToFormat(QImage::Format_RGB32)
+                                                .copy(b.rect.Left, 0, b.rect.Right - b.rect.Left, 19);
+                        EXPECT_GE(GlyphPixels(area), kGlyphCore)
+                            << "skin " << skin << ", " << W << " wide, " << b.name << ", " << state;
+                        if (std::string_view(state) == "pressed")
+                            QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(150, 30));
+                    }
+                    Hover(*w, QPoint(150, 30));
+                    w->Timer_uiTimer();
+                }
+            }
+        }
+    }
+}
+
 struct SkinCase {
     QByteArray number;
     const char* colour;
@@ -447,17 +531,10 @@ protected:
         SkinnedWindowTest::SetUp();
     }
 
-    // Runs `check` once on the bare display and once under openbox.
+    // Once on the bare display and once under openbox.
     static void WithAndWithoutWindowManager(const std::function<void()>& check)
     {
-        {
-            SCOPED_TRACE("without a window manager");
-            check();
-        }
-        SCOPED_TRACE("under openbox");
-        vrn::test::WindowManager openbox;
-        ASSERT_TRUE(openbox.Running()) << openbox.Error().toStdString();
-        check();
+        vrn::test::WithAndWithoutWindowManager(check);
     }
 };
 

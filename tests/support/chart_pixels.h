@@ -1,12 +1,16 @@
-// AxisLabelRuns: the date labels a shown chart draws under its plot, read off its grabbed pixels.
+// AxisLabelRuns and ValueAxisLabels: the labels a shown chart writes along its axes.
 #pragma once
 
 #include <QChart>
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QPainter>
+#include <QStringList>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -41,6 +45,27 @@ inline std::vector<std::pair<int, int>> AxisLabelRuns(vrn::platform::TChart& cha
             runs.emplace_back(x, x);
     }
     return runs;
+}
+
+// The texts that the value axis of a shown chart writes beside its plot, from the bottom up.
+inline QStringList ValueAxisLabels(vrn::platform::TChart& chart)
+{
+    chart.Refresh();
+    const QRectF plot = chart.QtChart()->plotArea();
+    std::vector<std::pair<qreal, QString>> found;
+    for (QGraphicsItem* item : chart.QtChart()->scene()->items()) {
+        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (!text || !text->isVisible() || text->toPlainText().isEmpty())
+            continue;
+        const QRectF r = text->sceneBoundingRect();
+        if (r.right() <= plot.left() + 1)
+            found.emplace_back(-r.center().y(), text->toPlainText());
+    }
+    std::sort(found.begin(), found.end());
+    QStringList out;
+    for (const auto& f : found)
+        out.append(f.second);
+    return out;
 }
 
 // How many columns of dark pixels `text` takes when written in `font`, black on white: the

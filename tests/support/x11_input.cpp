@@ -44,6 +44,23 @@ QByteArray XProperty(QWindow* window, const char* name)
     return value;
 }
 
+QPoint XWindowOrigin(QWindow* window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || !window)
+        return {};
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    auto* reply = xcb_translate_coordinates_reply(c,
+        xcb_translate_coordinates(c, static_cast<xcb_window_t>(window->winId()), screen->root, 0, 0),
+        nullptr);
+    if (!reply)
+        return {};
+    const QPoint origin(reply->dst_x, reply->dst_y);
+    std::free(reply);
+    return origin;
+}
+
 WindowManager::WindowManager()
 {
     // Openbox runs its start-up command once it manages the screen; the file it makes says so.

@@ -46,6 +46,11 @@ inline bool XDoubleClick(const QPoint& global)
 // set; nothing without an X server.
 QByteArray XProperty(QWindow* window, const char* name);
 
+// Where the X server shows the top-left corner of `window` on the screen, which a window
+// manager moving it tells the program only once the move has ended; a null point without an
+// X server.
+QPoint XWindowOrigin(QWindow* window);
+
 // Widens the double-click interval for the object's lifetime, so that two clicks still make a
 // double-click when load stretches the gap between them.
 class SlowDoubleClicks {

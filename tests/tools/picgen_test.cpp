@@ -29,14 +29,17 @@ TPNGObject Png(const QByteArray& bytes)
     return png;
 }
 
-// Rows [first, last] that hold a white glyph pixel (alpha and all channels high).
-std::pair<int, int> GlyphRows(const TPNGObject& png)
+// Rows [first, last] that hold a glyph pixel: opaque, and white on a tile or dark where the
+// glyph lies on the caption (the separator line in the first column left out).
+std::pair<int, int> GlyphRows(const TPNGObject& png, bool onTile)
 {
     int first = -1, last = -1;
     for (int y = 0; y < png.Height(); ++y)
-        for (int x = 0; x < png.Width(); ++x) {
+        for (int x = 1; x < png.Width(); ++x) {
             const QRgb p = png.PixelRGBA(x, y);
-            if (qAlpha(p) == 255 && qRed(p) == 255 && qGreen(p) == 255 && qBlue(p) == 255) {
+            const bool glyph = onTile ? qRed(p) == 255 && qGreen(p) == 255 && qBlue(p) == 255
+                                      : qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 100;
+            if (qAlpha(p) == 255 && glyph) {
                 if (first < 0)
                     first = y;
                 last = y;
@@ -119,7 +122,8 @@ TEST(PictureGenerator, CaptionButtonsHaveTheirSizesAndLooks)
         ASSERT_EQ(png.Height(), c.h) << c.name;
         const QRgb corner = png.PixelRGBA(c.w - 1, 0);
         EXPECT_EQ(qAlpha(corner), c.tile ? 255 : 0) << c.name;
-        EXPECT_NE(GlyphRows(png).first, -1) << c.name << " has no white glyph";
+        EXPECT_NE(GlyphRows(png, c.tile).first, -1)
+            << c.name << (c.tile ? " has no white glyph" : " has no dark glyph");
         if (!c.tile) {
             // The dark separator line at the left edge.
             const QRgb sep = png.PixelRGBA(0, c.h / 2);
@@ -139,7 +143,7 @@ TEST(PictureGenerator, CaptionButtonsHaveTheirSizesAndLooks)
         EXPECT_GT(qBlue(h), qRed(h) + 100) << glyph;
         EXPECT_LT(qBlue(d) + qGreen(d), qBlue(h) + qGreen(h)) << glyph;
         // The pressed glyph sits one row lower.
-        const auto hoverRows = GlyphRows(hover), downRows = GlyphRows(down);
+        const auto hoverRows = GlyphRows(hover, true), downRows = GlyphRows(down, true);
         EXPECT_EQ(downRows.first, hoverRows.first + 1) << glyph;
         EXPECT_EQ(downRows.second, hoverRows.second + 1) << glyph;
     }

@@ -458,6 +458,11 @@ std::function<bool(double, double)> GlyphShape(Glyph glyph, int width, double dy
     return {};
 }
 
+// The glyph of a button without a tile lies on the caption itself, and every skin's caption is
+// light: a dark glyph reads on all of them, and a white one on the tiles. Both keep a contrast
+// of at least 3:1 (in luminance) to what they lie on.
+const Rgb kCaptionGlyph{34, 50, 74};
+
 QByteArray Button(Glyph glyph, Look look, int width, int height)
 {
     Layer layer(width, height);
@@ -470,24 +475,25 @@ QByteArray Button(Glyph glyph, Look look, int width, int height)
         break;
     case Look::Hover:
         if (glyph == Glyph::Close)
-            layer.Tile(Rgb{236, 84, 80}, Rgb{206, 44, 40});
+            layer.Tile(Rgb{226, 72, 68}, Rgb{196, 38, 34});
         else
-            layer.Tile(Rgb{88, 172, 246}, Rgb{48, 138, 232});
+            layer.Tile(Rgb{52, 132, 222}, Rgb{30, 104, 200});
         break;
     case Look::Down:
         if (glyph == Glyph::Close)
-            layer.Tile(Rgb{236, 84, 80}, Rgb{206, 44, 40});
+            layer.Tile(Rgb{226, 72, 68}, Rgb{196, 38, 34});
         else
-            layer.Tile(Rgb{34, 104, 184}, Rgb{22, 82, 160});
+            layer.Tile(Rgb{24, 84, 160}, Rgb{16, 64, 132});
         break;
     }
     const auto shape = GlyphShape(glyph, width, dy);
     if (look == Look::Normal) {
-        // A faint shadow keeps the white glyph readable on the light skins.
-        const auto shadow = GlyphShape(glyph, width, dy + 1);
-        layer.Fill(shadow, Rgb{20, 40, 70}, 0.28);
+        // A faint light edge under the glyph, as though pressed into the caption.
+        layer.Fill(GlyphShape(glyph, width, dy + 1), kWhite, 0.35);
+        layer.Fill(shape, kCaptionGlyph, 1.0);
+    } else {
+        layer.Fill(shape, kWhite, 1.0);
     }
-    layer.Fill(shape, kWhite, 1.0);
     return EncodePng(width, height, layer.Rgba());
 }
 

@@ -178,9 +178,24 @@ void clearView(QAbstractSeries* view)
     }
 }
 
-// Ticks of the value axis, the lowest and highest included; kept the same for every range,
-// so that a new range is the only change the axis sees.
+// Ticks of the value axis's rounded range, the lowest and highest included.
 constexpr int kValueTicks = 5;
+
+// Pixels a point's mark reaches beyond its centre, pen included: a point nearer the plot's
+// edge than this would be cut by it.
+constexpr double kMarkReach = 5;
+
+// The value labels: amounts in full, with as many decimals as the step between ticks has;
+// only beyond any amount an exponent.
+QString valueLabelFormat(double step, double lo, double hi)
+{
+    if (!(step > 0) || std::max(std::abs(lo), std::abs(hi)) >= 1e15)
+        return QStringLiteral("%.6g");
+    int decimals = 0;
+    for (double s = step; decimals < 12 && std::abs(s - std::round(s)) > 1e-6 * s; s *= 10)
+        ++decimals;
+    return QStringLiteral("%.") + QString::number(decimals) + QStringLiteral("f");
+}
 
 struct NiceScale {
     double lo;
@@ -237,12 +252,14 @@ TChart::TChart(QWidget* parent)
     axisX_->setRange(-0.5, 0.5);
     axisX_->setStartValue(-0.5);
     axisY_ = new QValueAxis;
-    axisY_->setTickCount(kValueTicks);
+    // Ticks on the round values only, so that the range may reach a little beyond them.
+    axisY_->setTickType(QValueAxis::TicksDynamic);
+    axisY_->setTickAnchor(0);
+    axisY_->setTickInterval(0.25);
     // Labels are given room of their own (the dates by their step, the values by the axis's
     // width); shortening them would only cost a measurement per character at every change.
     axisX_->setTruncateLabels(false);
     axisY_->setTruncateLabels(false);
-    axisY_->setLabelFormat(QStringLiteral("%.12g")); // whole yuan amounts without an exponent
     chart_->addAxis(axisX_, Qt::AlignBottom);
     chart_->addAxis(axisY_, Qt::AlignLeft);
 
@@ -260,7 +277,10 @@ TChart::TChart(QWidget* parent)
     layout->addWidget(view_);
 
     // The legend and the value labels change the plot's width, and with it the label step.
-    QObject::connect(chart_, &QChart::plotAreaChanged, this, [this] { fitAxisLabels(); });
+    QObject::connect(chart_, &QChart::plotAreaChanged, this, [this] {
+        fitValueAxis();
+        fitAxisLabels();
+    });
 
     SetTitleVisible(false);
     sync();
@@ -442,6 +462,7 @@ void TChart::syncAxes()
     double lo = 0;
     double hi = 0;
     bool zero = false;
+    marked_ = false;
     for (auto& s : series_) {
         for (int i = static_cast<int>(labels.size()); i < s->Count(); ++i)
             labels.append(s->labels_[static_cast<size_t>(i)]);
@@ -449,6 +470,12 @@ void TChart::syncAxes()
             lo = any ? std::min(lo, v) : v;
             hi = any ? std::max(hi, v) : v;
             any = true;
+            // Lines mark their points; bars stand on zero and need no room beyond their ends.
+            if (!s->includesZero()) {
+                markedLo_ = marked_ ? std::min(markedLo_, v) : v;
+                markedHi_ = marked_ ? std::max(markedHi_, v) : v;
+                marked_ = true;
+            }
         }
         zero = zero || (s->includesZero() && s->Count() > 0);
     }
@@ -479,10 +506,43 @@ void TChart::syncAxes()
         lo -= pad;
         hi += pad;
     }
-    // Qt Charts lays both axes out again at every range change: one change per rebuild.
     const NiceScale scale = niceScale(lo, hi, kValueTicks);
-    if (scale.lo != axisY_->min() || scale.hi != axisY_->max())
-        axisY_->setRange(scale.lo, scale.hi);
+    roundLo_ = scale.lo;
+    roundHi_ = scale.hi;
+    fitValueAxis();
+}
+
+void TChart::fitValueAxis()
+{
+    double lo = roundLo_;
+    double hi = roundHi_;
+    if (marked_) {
+        // The plot clips what it draws, so a point at either end of the rounded range would
+        // show half its mark: the range reaches beyond it by a mark's reach.
+        const qreal plotHeight = chart_->plotArea().height();
+        const double share
+            = std::min(0.25, kMarkReach / (plotHeight > 0 ? plotHeight : std::max(height(), 100)));
+        for (int i = 0; i < 8; ++i) {
+            const double room = (hi - lo) * share;
+            const double newLo = std::min(lo, markedLo_ - room);
+            const double newHi = std::max(hi, markedHi_ + room);
+            if (newLo == lo && newHi == hi)
+                break;
+            lo = newLo;
+            hi = newHi;
+        }
+    }
+    const double step = (roundHi_ - roundLo_) / (kValueTicks - 1);
+    const QString format = valueLabelFormat(step, lo, hi);
+    if (format != axisY_->labelFormat())
+        axisY_->setLabelFormat(format);
+    if (step > 0 && (step != axisY_->tickInterval() || roundLo_ != axisY_->tickAnchor())) {
+        axisY_->setTickAnchor(roundLo_);
+        axisY_->setTickInterval(step);
+    }
+    // Qt Charts lays both axes out again at every range change: one change per rebuild.
+    if (lo != axisY_->min() || hi != axisY_->max())
+        axisY_->setRange(lo, hi);
 }
 
 void TChart::fitRightMargin()

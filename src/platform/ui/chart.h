@@ -108,7 +108,8 @@ private:
 };
 
 // The chart control: series over one category axis, whose labels are the point labels,
-// and one value axis fitted to every value; a legend lists the series by title and takes
+// and one value axis fitted to every value, with ticks on round values written in full and
+// room for the marks of the lowest and highest points; a legend lists the series by title and takes
 // no room while it lists none. White,
 // flat, two-dimensional, no title shown unless asked for.
 //
@@ -177,6 +178,9 @@ private:
     void scheduleSync();
     void sync();
     void syncAxes();
+    // The value axis over the rounded range, reaching beyond it where a point's mark would
+    // otherwise be cut by the plot's edge.
+    void fitValueAxis();
     void fitAxisLabels();
     void fitRightMargin();
 
@@ -196,6 +200,11 @@ private:
     QStringList positionLabels_; // the label of each category position
     int widestLabel_ = 0; // pixels
     int labelStep_ = 0; // every n-th of positionLabels_ is on the axis
+    double roundLo_ = 0; // the value axis's range rounded to its ticks
+    double roundHi_ = 1;
+    bool marked_ = false; // some line has points, from markedLo_ to markedHi_
+    double markedLo_ = 0;
+    double markedHi_ = 0;
 };
 
 } // namespace vrn::platform

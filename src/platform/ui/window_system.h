@@ -1,6 +1,7 @@
 // WindowManagerRunning: whether a window manager places and sizes the program's windows.
 #pragma once
 
+class QPoint;
 class QWindow;
 
 namespace vrn::platform {
@@ -10,6 +11,16 @@ namespace vrn::platform {
 // program's windows itself, and a program that did so as well would fight it. False on a
 // bare X display and on platforms without one.
 bool WindowManagerRunning();
+
+// Hands the move of `window` by the pointer, whose left button is down, to the window manager,
+// as though the move had begun where the button went down (`pressGlobal`), so that the point
+// grabbed there stays under the pointer however far it has gone since. False when nobody takes
+// the move over; the caller then moves the window itself.
+bool StartSystemMoveFrom(QWindow* window, const QPoint& pressGlobal);
+
+// Ends a move handed over by StartSystemMoveFrom that the window manager has not taken up
+// (the button came up first), putting the window back where the move began.
+void CancelSystemMove(QWindow* window);
 
 // Gives `window` (created, not yet shown) no caption text at all. Qt turns an empty title
 // into the program's name, which a box meant to have an empty caption must not show.

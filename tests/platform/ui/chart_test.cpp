@@ -8,6 +8,7 @@
 #include <QLineSeries>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "platform/ui/chart.h"
 #include "support/chart_pixels.h"
+#include "support/eventually.h"
 #include "support/screen_pixels.h"
 
 using namespace vrn::platform;
@@ -436,6 +438,108 @@ TEST(Chart, ValueAxisFitsEveryValueAndBarsStandOnZero)
         // Fitted, not merely wide: the span stays within a few times the data's.
         const double span = std::max(c.mustShowHigh - c.mustShowLow, std::abs(c.mustShowHigh));
         EXPECT_LE(hi - lo, 3 * span) << c.name;
+    }
+}
+
+TEST(Chart, ValueAxisWritesNumbersInFull)
+{
+    const struct {
+        const char* name;
+        std::vector<double> values;
+        const char* written; // one of the labels
+    } cases[] = {
+        {"yuan amounts of a large company", {0, 1.2e13, 2e13}, "20000000000000"},
+        {"a bank's total assets", {3.3e13, 3.9e13}, "40000000000000"},
+        {"ten-thousands with decimals", {1.25, 1.5, 1.75}, "1.4"},
+        {"small amounts", {0, 3, 7}, "4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChart chart;
+        chart.resize(500, 300);
+        chart.show();
+        TLineSeries* s = chart.AddLineSeries(u8("资产总计"));
+        for (double v : c.values)
+            s->Add(v, u8("20201231"));
+        ASSERT_TRUE(vrn::test::Eventually([&] { return vrn::test::ValueAxisLabels(chart).size() >= 3; }));
+        const QStringList labels = vrn::test::ValueAxisLabels(chart);
+        EXPECT_TRUE(labels.contains(u8(c.written))) << labels.join(u8(" ")).toStdString();
+        for (const QString& label : labels) {
+            EXPECT_FALSE(label.contains(u8("e"))) << label.toStdString();
+            bool number = false;
+            label.toDouble(&number);
+            EXPECT_TRUE(number) << label.toStdString();
+        }
+    }
+}
+
+// How many pixels near the series' own colour lie in the square of side `side` whose
+// top-left corner is `at`.
+int pixelsNear(const QImage& image, const QColor& color, QPoint at, int side)
+{
+    int n = 0;
+    for (int y = at.y(); y < at.y() + side; ++y)
+        for (int x = at.x(); x < at.x() + side; ++x) {
+            if (!image.rect().contains(x, y))
+                continue;
+            const QColor p = image.pixelColor(x, y);
+            n += std::abs(p.red() - color.red()) + std::abs(p.green() - color.green())
+                    + std::abs(p.blue() - color.blue())
+                < 120;
+        }
+    return n;
+}
+
+// A point at the lowest or highest value shows its whole mark, not the half inside the plot.
+TEST(Chart, MarksAtTheEndsOfTheValueAxisShowWhole)
+{
+    const struct {
+        const char* name;
+        std::vector<double> values;
+    } cases[] = {
+        {"zero at the bottom, a round top", {0, 10, 20, 40}},
+        {"negative values up to zero", {-40, -20, -10, 0}},
+        {"amounts with a missing date as zero", {0, 1.2e13, 2e13}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChart chart;
+        chart.resize(500, 300);
+        chart.show();
+        TLineSeries* s = chart.AddLineSeries(u8("s"));
+        for (double v : c.values)
+            s->Add(v, u8("d"));
+        chart.Refresh();
+        const QColor color = s->SeriesColor();
+        const auto lo = std::min_element(c.values.begin(), c.values.end()) - c.values.begin();
+        const auto hi = std::max_element(c.values.begin(), c.values.end()) - c.values.begin();
+        QPointF low;
+        QPointF high;
+        // The marks either side of the point's centre, away from the line: left of the first
+        // point and right of the last.
+        const auto whole = [&] {
+            chart.Refresh();
+            QCoreApplication::processEvents();
+            QAbstractSeries* view = chart.QtChart()->series().value(0);
+            low = chart.QtChart()->mapToPosition(QPointF(lo, c.values[lo]), view);
+            high = chart.QtChart()->mapToPosition(QPointF(hi, c.values[hi]), view);
+            const QImage image = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const auto side
+                = [&](QPointF p, bool left) { return QPoint(qRound(p.x()) + (left ? -4 : 1), 0); };
+            const int lowBelow
+                = pixelsNear(image, color, side(low, lo == 0) + QPoint(0, qRound(low.y()) + 1), 3);
+            const int highAbove
+                = pixelsNear(image, color, side(high, hi == 0) + QPoint(0, qRound(high.y()) - 4), 3);
+            return lowBelow > 0 && highAbove > 0;
+        };
+        EXPECT_TRUE(vrn::test::Eventually(whole))
+            << "lowest at " << low.y() << ", highest at " << high.y() << ", plot "
+            << chart.QtChart()->plotArea().top() << " to " << chart.QtChart()->plotArea().bottom();
+        // The axis still holds the values closely.
+        EXPECT_LE(chart.ValueAxisMax() - chart.ValueAxisMin(),
+            3
+                * (*std::max_element(c.values.begin(), c.values.end())
+                    - *std::min_element(c.values.begin(), c.values.end())));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/sys/program_folder.h"
 #include "platform/ui/chart.h"
 #include "platform/ui/grid_cell.h"
+#include "support/chart_pixels.h"
 #include "support/eventually.h"
 #include "support/figure_gap.h"
 #include "support/program_folder.h"
@@ -753,6 +754,24 @@ TEST_F(CompareWindowTest, ShowRoutineRunsModallyAndFreesTheWindow)
 } // namespace
 
 namespace {
+
+// The value axis writes a large company's amounts in full, as the statement chart does.
+TEST_F(CompareWindowTest, TheChartWritesLargeAmountsInFull)
+{
+    addGoodwill("601398", "工商银行", "20221231", 2e13);
+    addGoodwill("601398", "工商银行", "20211231", 1.2e13);
+    addGoodwill("000001", "平安银行", "20221231", SqlValue());
+    Tfrm_compare& w = open();
+    doubleClickCompany("工商银行");
+    doubleClickCompany("平安银行");
+    selectItem(kGoodwillRow);
+    ASSERT_EQ(w.Chart1->SeriesCount(), 2);
+    ASSERT_TRUE(vrn::test::Eventually([&] { return vrn::test::ValueAxisLabels(*w.Chart1).size() >= 3; }));
+    const QStringList labels = vrn::test::ValueAxisLabels(*w.Chart1);
+    EXPECT_TRUE(labels.contains(QStringLiteral("20000000000000"))) << s(labels.join(QStringLiteral(" ")));
+    for (const QString& label : labels)
+        EXPECT_FALSE(label.contains(QLatin1Char('e'))) << s(label);
+}
 
 TEST_F(CompareWindowTest, TheProductLabelHasRaisedText)
 {

@@ -18,8 +18,10 @@
 #include "platform/sys/system.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
+#include "support/caption_clicks.h"
 #include "support/eventually.h"
 #include "support/program_folder.h"
+#include "support/skin_fixture.h"
 #include "support/text.h"
 #include "workbench/entry/entry_window.h"
 #include "workbench/main_window/main_window.h"
@@ -281,6 +283,28 @@ TEST_F(EntryWindowTest, WidthSpringsBackTo800)
         EXPECT_EQ(w.width(), 800);
         EXPECT_EQ(w.height(), 520);
     }
+}
+
+// Maximised by its button and restored by it again, the window gets back its place, with or
+// without a window manager.
+TEST_F(EntryWindowTest, RestoreButtonGivesTheNormalPlaceBack)
+{
+    vrn::test::WithAndWithoutWindowManager([&] {
+        Tfrm_newreport& w = openShown(StatementKind::Income);
+        ASSERT_TRUE(vrn::test::Eventually([&] { return w.size() == QSize(800, 457); }))
+            << ::testing::PrintToString(w.geometry());
+        const QRect normal = w.geometry();
+        const QPoint button(w.width() - 48, 10);
+        ASSERT_TRUE(vrn::test::ClickAt(w, button));
+        EXPECT_TRUE(vrn::test::Eventually([&] { return w.isMaximized() && w.pos() == QPoint(0, 0); }))
+            << ::testing::PrintToString(w.geometry());
+        ASSERT_TRUE(vrn::test::ClickAt(w, QPoint(w.width() - 48, 10)));
+        EXPECT_TRUE(vrn::test::Eventually([&] { return !w.isMaximized() && w.size() == normal.size(); }))
+            << ::testing::PrintToString(w.geometry());
+        EXPECT_EQ(w.size(), normal.size());
+        EXPECT_FALSE(w.isMaximized());
+        window_.reset();
+    });
 }
 
 // --- drawing ---------------------------------------------------------------------------
