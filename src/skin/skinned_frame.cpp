@@ -176,8 +176,7 @@ int TSkinnedFrame::MsgNCHitTest(const QPoint& p) const
 
 TCaptionButtonState TSkinnedFrame::ButtonState() const
 {
-    return TCaptionButtonState{
-        MinHot, MaxHot, CloseHot, MinPressed, MaxPressed, ClosePressed, Timer_ui->isActive()};
+    return TCaptionButtonState{{static_cast<const TCaptionButtonFlags&>(*this)}, Timer_ui->isActive()};
 }
 
 QImage TSkinnedFrame::ComposeCaption() const

@@ -5,7 +5,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/graphics.h"
 #include "platform/gfx/png_image.h"
-#include "skin/skin_frame.h"
+#include "skin/frame_parts.h"
 
 #include <QImage>
 #include <QPoint>
@@ -40,15 +40,21 @@ constexpr int SC_MAXIMIZE = 0xF030;
 constexpr int SC_CLOSE = 0xF060;
 constexpr int SC_RESTORE = 0xF120;
 
-// What the caption buttons show, for tests and derived windows that need to know.
-struct TCaptionButtonState {
+// The caption buttons' flags: hot while the mouse is over a button, pressed while a press on
+// it has not been released. A skinned window keeps its own in these.
+struct TCaptionButtonFlags {
     bool MinHot = false;
     bool MaxHot = false;
     bool CloseHot = false;
     bool MinPressed = false;
     bool MaxPressed = false;
     bool ClosePressed = false;
-    bool TimerActive = false; // Timer_ui is running (some button is hot)
+};
+
+// What the caption buttons show, for tests and derived windows that need to know: the
+// window's own flags and whether Timer_ui is running (some button is hot).
+struct TCaptionButtonState : TCaptionButtonFlags {
+    bool TimerActive = false;
 };
 
 namespace vrn::skin {
@@ -69,7 +75,7 @@ struct TFrameStyle {
 //
 // FormCreate loads the skin; a derived window calls it first from its own creation. A window
 // whose creation has not run by the time it is first shown runs FormCreate then.
-class TSkinnedFrame : public QWidget {
+class TSkinnedFrame : public QWidget, private TCaptionButtonFlags {
     Q_OBJECT
 
 public:
@@ -188,13 +194,6 @@ private:
     QImage icon_;
     QImage captionBuffer_;
     int redrawCount_ = 0;
-
-    bool MinHot = false;
-    bool MaxHot = false;
-    bool CloseHot = false;
-    bool MinPressed = false;
-    bool MaxPressed = false;
-    bool ClosePressed = false;
 
     // A press on the caption that has not become a move yet.
     bool captionPressed_ = false;

@@ -1,4 +1,4 @@
-#include "skin/skin_frame.h"
+#include "skin/frame_parts.h"
 
 #include "platform/gfx/png_image.h"
 #include "platform/ini/ini_file.h"

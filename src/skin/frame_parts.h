@@ -1,4 +1,5 @@
-// TSkinPicture, TSkinClient and the frame painting and modal run that the skinned windows share.
+// The frame parts the skinned windows compose: the skin picture, the caption band without its
+// buttons, the borders, the client background (TSkinClient) and the modal run.
 #pragma once
 
 #include "platform/gfx/bitmap.h"
