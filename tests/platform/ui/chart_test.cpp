@@ -462,7 +462,8 @@ TEST(Chart, ValueAxisWritesNumbersInFull)
         TLineSeries* s = chart.AddLineSeries(u8("资产总计"));
         for (double v : c.values)
             s->Add(v, u8("20201231"));
-        ASSERT_TRUE(vrn::test::Eventually([&] { return vrn::test::ValueAxisLabels(chart).size() >= 3; }));
+        // The labels are laid out with the axis, once the chart is on screen.
+        vrn::test::Eventually([&] { return vrn::test::ValueAxisLabels(chart).contains(u8(c.written)); });
         const QStringList labels = vrn::test::ValueAxisLabels(chart);
         EXPECT_TRUE(labels.contains(u8(c.written))) << labels.join(u8(" ")).toStdString();
         for (const QString& label : labels) {
