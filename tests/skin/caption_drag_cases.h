@@ -51,14 +51,14 @@ TYPED_TEST_P(CaptionDragTest, TheGrabbedPointStaysUnderThePointer)
         const QPoint expected = start + way;
         // A window manager moves the window at the pointer's next step after it has taken the
         // move over, which on a loaded machine may come after the last one: a step off and back.
-        const auto shown = [&] { return XWindowOrigin(w.windowHandle()) == expected; };
+        const auto shown = [&] { return XWindowGeometry(w.windowHandle()).topLeft() == expected; };
         bool held = Eventually(shown, 1000);
         for (int tries = 0; tries < 5 && !held; ++tries) {
             XMoveTo(grabbed + way + QPoint(1, 0));
             XMoveTo(grabbed + way);
             held = Eventually(shown, 1000);
         }
-        const QPoint heldAt = XWindowOrigin(w.windowHandle());
+        const QPoint heldAt = XWindowGeometry(w.windowHandle()).topLeft();
         ASSERT_TRUE(XInput({QStringLiteral("mouseup"), QStringLiteral("1")}));
         EXPECT_TRUE(held) << "shown at " << heldAt.x() << ", " << heldAt.y() << " from " << start.x() << ", "
                           << start.y();

@@ -7,16 +7,23 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "support/eventually.h"
 #include "support/x11_input.h"
 
 namespace vrn::test {
 
 // A left click at a point of `w`: real X input on a display, where the window system routes
-// the press and the grab; delivered to the widget elsewhere.
+// the press and the grab, once the server shows the window where the program has it (a window
+// manager may tell the program of a place before it is shown there); delivered to the widget
+// elsewhere.
 inline bool ClickAt(QWidget& w, const QPoint& local)
 {
-    if (OnX11())
+    if (OnX11()) {
+        QWidget* top = w.window();
+        if (!Eventually([&] { return XWindowGeometry(top->windowHandle()) == top->geometry(); }))
+            return false;
         return XClick(w.mapToGlobal(local));
+    }
     QTest::mouseClick(&w, Qt::LeftButton, {}, local);
     return true;
 }

@@ -44,21 +44,25 @@ QByteArray XProperty(QWindow* window, const char* name)
     return value;
 }
 
-QPoint XWindowOrigin(QWindow* window)
+QRect XWindowGeometry(QWindow* window)
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c || !window)
         return {};
+    const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    auto* reply = xcb_translate_coordinates_reply(c,
-        xcb_translate_coordinates(c, static_cast<xcb_window_t>(window->winId()), screen->root, 0, 0),
-        nullptr);
-    if (!reply)
-        return {};
-    const QPoint origin(reply->dst_x, reply->dst_y);
-    std::free(reply);
-    return origin;
+    auto* origin
+        = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, screen->root, 0, 0), nullptr);
+    auto* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+    auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
+    QRect shown;
+    if (origin && size && attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+        shown = QRect(origin->dst_x, origin->dst_y, size->width, size->height);
+    std::free(origin);
+    std::free(size);
+    std::free(attributes);
+    return shown;
 }
 
 WindowManager::WindowManager()

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QStyleHints>
@@ -46,10 +47,10 @@ inline bool XDoubleClick(const QPoint& global)
 // set; nothing without an X server.
 QByteArray XProperty(QWindow* window, const char* name);
 
-// Where the X server shows the top-left corner of `window` on the screen, which a window
-// manager moving it tells the program only once the move has ended; a null point without an
+// Where the X server shows `window` on the screen, which a window manager placing or moving
+// it may tell the program only later; a null rectangle while it is not shown and without an
 // X server.
-QPoint XWindowOrigin(QWindow* window);
+QRect XWindowGeometry(QWindow* window);
 
 // Widens the double-click interval for the object's lifetime, so that two clicks still make a
 // double-click when load stretches the gap between them.

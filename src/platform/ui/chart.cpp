@@ -462,7 +462,9 @@ void TChart::syncAxes()
     double lo = 0;
     double hi = 0;
     bool zero = false;
-    marked_ = false;
+    bool marked = false;
+    double markedLo = 0;
+    double markedHi = 0;
     for (auto& s : series_) {
         for (int i = static_cast<int>(labels.size()); i < s->Count(); ++i)
             labels.append(s->labels_[static_cast<size_t>(i)]);
@@ -472,9 +474,9 @@ void TChart::syncAxes()
             any = true;
             // Lines mark their points; bars stand on zero and need no room beyond their ends.
             if (!s->includesZero()) {
-                markedLo_ = marked_ ? std::min(markedLo_, v) : v;
-                markedHi_ = marked_ ? std::max(markedHi_, v) : v;
-                marked_ = true;
+                markedLo = marked ? std::min(markedLo, v) : v;
+                markedHi = marked ? std::max(markedHi, v) : v;
+                marked = true;
             }
         }
         zero = zero || (s->includesZero() && s->Count() > 0);
@@ -507,38 +509,67 @@ void TChart::syncAxes()
         hi += pad;
     }
     const NiceScale scale = niceScale(lo, hi, kValueTicks);
+    // All at once: the axis's own signals may ask for a fit before this one ends.
     roundLo_ = scale.lo;
     roundHi_ = scale.hi;
+    marked_ = marked;
+    markedLo_ = markedLo;
+    markedHi_ = markedHi;
     fitValueAxis();
 }
 
 void TChart::fitValueAxis()
 {
-    double lo = roundLo_;
-    double hi = roundHi_;
-    if (marked_) {
-        // The plot clips what it draws, so a point at either end of the rounded range would
-        // show half its mark: the range reaches beyond it by a mark's reach.
+    // A change of the axis lays the chart out again at once, which asks for a fit in turn.
+    if (fittingValueAxis_)
+        return;
+    fittingValueAxis_ = true;
+    // The room depends on the plot's height, which the new labels may change.
+    for (int pass = 0; pass < 3; ++pass) {
         const qreal plotHeight = chart_->plotArea().height();
-        const double share
-            = std::min(0.25, kMarkReach / (plotHeight > 0 ? plotHeight : std::max(height(), 100)));
-        for (int i = 0; i < 8; ++i) {
-            const double room = (hi - lo) * share;
-            const double newLo = std::min(lo, markedLo_ - room);
-            const double newHi = std::max(hi, markedHi_ + room);
-            if (newLo == lo && newHi == hi)
-                break;
-            lo = newLo;
-            hi = newHi;
+        double lo = roundLo_;
+        double hi = roundHi_;
+        if (marked_) {
+            // The plot clips what it draws, so a point at either end of the rounded range
+            // would show half its mark: the range reaches beyond it by a mark's reach.
+            const double share
+                = std::min(0.25, kMarkReach / (plotHeight > 0 ? plotHeight : std::max(height(), 100)));
+            for (int i = 0; i < 8; ++i) {
+                const double room = (hi - lo) * share;
+                const double newLo = std::min(lo, markedLo_ - room);
+                const double newHi = std::max(hi, markedHi_ + room);
+                if (newLo == lo && newHi == hi)
+                    break;
+                lo = newLo;
+                hi = newHi;
+            }
         }
+        setValueAxis(lo, hi, roundLo_, (roundHi_ - roundLo_) / (kValueTicks - 1));
+        if (chart_->plotArea().height() == plotHeight)
+            break;
     }
-    const double step = (roundHi_ - roundLo_) / (kValueTicks - 1);
+    fittingValueAxis_ = false;
+}
+
+void TChart::setValueAxis(double lo, double hi, double anchor, double step)
+{
     const QString format = valueLabelFormat(step, lo, hi);
     if (format != axisY_->labelFormat())
         axisY_->setLabelFormat(format);
-    if (step > 0 && (step != axisY_->tickInterval() || roundLo_ != axisY_->tickAnchor())) {
-        axisY_->setTickAnchor(roundLo_);
+    if (step > 0 && (step != axisY_->tickInterval() || anchor != axisY_->tickAnchor())) {
+        // Qt Charts lays the ticks out at every single change, counting from the anchor by the
+        // interval, so no state on the way may have a range or an anchor many intervals away:
+        // an interval as wide as every value first, then the anchor and the range, then the
+        // interval wanted.
+        const double wide = std::max({std::abs(axisY_->min()), std::abs(axisY_->max()), std::abs(lo),
+            std::abs(hi), std::abs(axisY_->tickAnchor()), std::abs(anchor), step});
+        if (wide > axisY_->tickInterval())
+            axisY_->setTickInterval(wide);
+        axisY_->setTickAnchor(anchor);
+        if (lo != axisY_->min() || hi != axisY_->max())
+            axisY_->setRange(lo, hi);
         axisY_->setTickInterval(step);
+        return;
     }
     // Qt Charts lays both axes out again at every range change: one change per rebuild.
     if (lo != axisY_->min() || hi != axisY_->max())

@@ -181,6 +181,9 @@ private:
     // The value axis over the rounded range, reaching beyond it where a point's mark would
     // otherwise be cut by the plot's edge.
     void fitValueAxis();
+    // Gives the value axis a range and its ticks without passing through a state of more
+    // ticks than a few.
+    void setValueAxis(double lo, double hi, double anchor, double step);
     void fitAxisLabels();
     void fitRightMargin();
 
@@ -205,6 +208,7 @@ private:
     bool marked_ = false; // some line has points, from markedLo_ to markedHi_
     double markedLo_ = 0;
     double markedHi_ = 0;
+    bool fittingValueAxis_ = false;
 };
 
 } // namespace vrn::platform

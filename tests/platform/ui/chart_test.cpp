@@ -8,6 +8,7 @@
 #include <QLineSeries>
 #include <QSignalSpy>
 #include <QTest>
+#include <QValueAxis>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -461,7 +462,8 @@ TEST(Chart, ValueAxisWritesNumbersInFull)
         TLineSeries* s = chart.AddLineSeries(u8("资产总计"));
         for (double v : c.values)
             s->Add(v, u8("20201231"));
-        ASSERT_TRUE(vrn::test::Eventually([&] { return vrn::test::ValueAxisLabels(chart).size() >= 3; }));
+        // The labels are laid out with the axis, once the chart is on screen.
+        vrn::test::Eventually([&] { return vrn::test::ValueAxisLabels(chart).contains(u8(c.written)); });
         const QStringList labels = vrn::test::ValueAxisLabels(chart);
         EXPECT_TRUE(labels.contains(u8(c.written))) << labels.join(u8(" ")).toStdString();
         for (const QString& label : labels) {
@@ -540,6 +542,54 @@ TEST(Chart, MarksAtTheEndsOfTheValueAxisShowWhole)
             3
                 * (*std::max_element(c.values.begin(), c.values.end())
                     - *std::min_element(c.values.begin(), c.values.end())));
+    }
+}
+
+// A shown chart lays its axes out again at every change of them, its legend and labels with
+// them: whatever came before, a rebuild leaves a value axis of a few round ticks around the
+// values, and never one of countless ticks on the way.
+TEST(Chart, RebuildsBetweenFarRangesKeepAFewTicks)
+{
+    TChart chart;
+    chart.resize(1000, 500);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    const std::vector<std::vector<double>> rebuilds[] = {
+        {{}}, // a company without dates: one empty line
+        {{1.2e9, 1.1e9, 1.4e9, 1.3e9}, {9e8, 1.0e9, 1.25e9, 1.1e9}},
+        {{}},
+        {{2e13, 1.2e13, 0}},
+        {{0.25, 0.5, 0.75}},
+        {{1e13 + 20, 1e13 + 60, 1e13}},
+        {{-3e9, 2e9}},
+        {{}},
+    };
+    for (const auto& lines : rebuilds) {
+        chart.RemoveAllSeries();
+        double lo = 0;
+        double hi = 0;
+        bool any = false;
+        for (const auto& values : lines) {
+            TLineSeries* s = chart.AddLineSeries(any ? u8("b") : u8(""));
+            int date = 20210331;
+            for (double v : values) {
+                s->Add(v, QString::number(date++));
+                lo = any ? std::min(lo, v) : v;
+                hi = any ? std::max(hi, v) : v;
+                any = true;
+            }
+        }
+        // Laid out on screen, the legend and the labels with their room, before the next one.
+        ASSERT_TRUE(vrn::test::Eventually([&] { return !vrn::test::ValueAxisLabels(chart).isEmpty(); }));
+        auto* axis = qobject_cast<QValueAxis*>(chart.QtChart()->axes(Qt::Vertical).value(0));
+        ASSERT_NE(axis, nullptr);
+        const double ticks = (axis->max() - axis->min()) / axis->tickInterval();
+        EXPECT_GE(ticks, 2) << lo << " to " << hi;
+        EXPECT_LE(ticks, 10) << lo << " to " << hi;
+        if (any) {
+            EXPECT_LE(axis->min(), lo);
+            EXPECT_GE(axis->max(), hi);
+        }
     }
 }
 

@@ -766,7 +766,8 @@ TEST_F(CompareWindowTest, TheChartWritesLargeAmountsInFull)
     doubleClickCompany("平安银行");
     selectItem(kGoodwillRow);
     ASSERT_EQ(w.Chart1->SeriesCount(), 2);
-    ASSERT_TRUE(vrn::test::Eventually([&] { return vrn::test::ValueAxisLabels(*w.Chart1).size() >= 3; }));
+    vrn::test::Eventually(
+        [&] { return vrn::test::ValueAxisLabels(*w.Chart1).contains(QStringLiteral("20000000000000")); });
     const QStringList labels = vrn::test::ValueAxisLabels(*w.Chart1);
     EXPECT_TRUE(labels.contains(QStringLiteral("20000000000000"))) << s(labels.join(QStringLiteral(" ")));
     for (const QString& label : labels)
