@@ -202,8 +202,8 @@ void StatementStore::InsertColumn(StatementKind kind, const StatementColumn& col
 {
     const std::span<const int> rows = LineItemRows(kind);
     if (column.values.size() != rows.size())
-        throw std::invalid_argument(
-            "The column does not hold every line item of a " + std::string(TableName(kind)) + " statement");
+        throw std::invalid_argument(vrn::platform::Substitute(
+            "The column does not hold every line item of a %1 statement", {TableName(kind)}));
 
     const std::string date = vrn::platform::Trim(column.date);
     const std::span<const std::string_view> valueColumns = ValueColumns(kind);
