@@ -11,7 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
-#include <charconv>
+#include <optional>
 
 #include "launcher/wait_message.h"
 #include "platform/ini/ini_file.h"
@@ -20,6 +20,7 @@
 #include "platform/sys/process.h"
 #include "platform/sys/process_start.h"
 #include "platform/sys/program_folder.h"
+#include "platform/text/qt_text.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
@@ -27,6 +28,7 @@
 
 using vrn::platform::Guarded;
 using vrn::platform::TIniFile;
+using vrn::platform::Utf8ToQString;
 
 std::string UpdateBaseUrl;
 std::string CurrentVersion;
@@ -58,13 +60,8 @@ bool DescriptionIsAuthentic(
 
 int ParseFileCount(const std::string& text)
 {
-    const std::string t = vrn::platform::Trim(text);
-    long long value = 0;
-    const char* end = t.data() + t.size();
-    const auto [ptr, ec] = std::from_chars(t.data(), end, value);
-    if (t.empty() || ec != std::errc() || ptr != end || value > kMaxFileCount)
-        return 0;
-    return value < 0 ? 0 : static_cast<int>(value);
+    const std::optional<int> value = vrn::platform::TryStrToInt(text);
+    return value && *value > 0 && *value <= kMaxFileCount ? *value : 0;
 }
 
 vrn::platform::FileKind InstalledFileKind(const std::string& name, std::string_view content)
@@ -117,7 +114,7 @@ QImage SplashPicture()
     p.setFont(line);
     p.setPen(QColor(0xC2, 0xD5, 0xED));
     p.drawText(QRect(32, 140, 220, 30), Qt::AlignLeft | Qt::AlignVCenter,
-        QString::fromUtf8("财务报表工作台 ") + QString::fromUtf8(kCurrentVersion));
+        Utf8ToQString("财务报表工作台 %1").arg(Utf8ToQString(kCurrentVersion)));
     p.end();
     return image;
 }
@@ -292,8 +289,8 @@ void TForm1::RunUpdateCheck()
         const std::string current = vrn::platform::Trim(CurrentVersion);
         // Without the key nothing that vrn.ini lists can be trusted, whoever wrote it.
         if (HasUsableUpdateKey(AppPath) && current != "0.0" && lastVer != "0.0" && current != lastVer) {
-            const int answer = vrn::platform::MessageBox(this, QString::fromUtf8(kNewVersionText),
-                QString::fromUtf8(kConfirmCaption),
+            const int answer = vrn::platform::MessageBox(this, Utf8ToQString(kNewVersionText),
+                Utf8ToQString(kConfirmCaption),
                 vrn::platform::MB_YESNO | vrn::platform::MB_ICONQUESTION | vrn::platform::MB_DEFBUTTON1);
             if (answer == vrn::platform::IDYES && count > 0 && !closed_)
                 DownloadFiles(updateUrl, count);
@@ -338,8 +335,9 @@ void TForm1::DownloadFiles(const std::string& updateUrl, int count)
             break; // at the deadline: the workbench starts with what has arrived
 
         ShowWaitMessage({}, 1);
-        ShowWaitMessage(
-            "正在下载第" + std::to_string(i) + "个文件，共" + std::to_string(count) + "个文件。", 2);
+        ShowWaitMessage(vrn::platform::Substitute(
+                            "正在下载第%1个文件，共%2个文件。", {std::to_string(i), std::to_string(count)}),
+            2);
         try {
             IdHTTP2.TotalTimeoutMs = static_cast<int>(left);
             const std::string content = IdHTTP2.Get(address);

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "platform/text/qt_text.h"
+
 TFrm_message* Frm_message = nullptr;
 
 namespace {
@@ -31,7 +33,7 @@ TFrm_message::TFrm_message(QWidget* parent)
     setWindowTitle(QStringLiteral("Tarnell-信息提示"));
     setFixedSize(494, 97);
 
-    Label1 = new QLabel(QString::fromUtf8(kWaitMessageInitialText), this);
+    Label1 = new QLabel(vrn::platform::Utf8ToQString(kWaitMessageInitialText), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(27, 42, 440, 12);
     Label1->setAlignment(Qt::AlignCenter);

@@ -27,11 +27,13 @@
 #include "support/program_folder.h"
 #include "support/test_http_server.h"
 #include "support/test_key.h"
+#include "support/text.h"
 #include "workbench/settings/settings.h"
 
 using vrn::platform::IDNO;
 using vrn::platform::IDYES;
 using vrn::platform::ProcessStartRequest;
+using vrn::test::q;
 using vrn::test::ReadAll;
 using vrn::test::TestHttpServer;
 using vrn::test::WaitUntil;
@@ -546,10 +548,7 @@ TEST_F(Launcher, YesFetchesAndVerifiesEveryListedFileUnderTheWaitMessage)
             EXPECT_EQ(r.Header("content-type"), "text/html");
             EXPECT_EQ(r.Header("user-agent"), "Mozilla/3.0 (compatible; Indy Library)");
         }
-    const auto wait = [](int i) -> QString {
-        return QString::fromUtf8("正在下载第") + QString::number(i)
-            + QString::fromUtf8("个文件，共10个文件。");
-    };
+    const auto wait = [](int i) -> QString { return q("正在下载第%1个文件，共10个文件。").arg(i); };
     EXPECT_EQ(shown["/files/vrn_main"], std::make_pair(true, wait(1)));
     EXPECT_EQ(shown["/files/sub/data.txt"], std::make_pair(true, wait(3)));
     EXPECT_EQ(shown["/files/missing.txt"], std::make_pair(true, wait(5)));

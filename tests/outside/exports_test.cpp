@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QListWidget>
@@ -16,6 +15,7 @@
 #include <utility>
 
 #include "platform/text/text.h"
+#include "support/file_bytes.h"
 #include "support/program_folder.h"
 #include "support/when_shown.h"
 
@@ -150,13 +150,6 @@ private:
     QPointer<QWidget> answered_;
 };
 
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    QFile f(QString::fromStdString(path));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
-
 int CountRows(const vrn::test::ProgramFolder& folder, std::string_view table)
 {
     vrn::platform::TSQLiteDatabase db(folder.DatabasePath());
@@ -201,7 +194,7 @@ TEST(OutsideExportsTest, EachImportFillsItsOwnTableFromItsPortalsFile)
         const std::string text = c.sina
             ? "报表日期\t20231231\t19700101\t\n单位\t元\t\t\n" + std::string(c.label) + "\t5\t0\t\n"
             : "报告日期,2023-12-31,\n" + std::string(c.label) + ",5,\n";
-        WriteBytes(folder.File(c.fileName), vrn::platform::Utf8ToGbk(text));
+        vrn::test::WriteAll(folder.File(c.fileName), vrn::platform::Utf8ToGbk(text));
         LibraryDialogs dialogs;
         dialogs.file = QString::fromStdString(folder.File(c.fileName));
         if (c.sina)

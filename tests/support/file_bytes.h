@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 
@@ -14,10 +15,14 @@ inline std::string ReadAll(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Writes the bytes as given, replacing the file.
+// Writes the bytes as given, replacing the file; a file that cannot be written fails the test.
 inline void WriteAll(const std::string& path, const std::string& data)
 {
-    std::ofstream(path, std::ios::binary) << data;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << data;
+    out.close();
+    if (!out)
+        ADD_FAILURE() << "cannot write " << path;
 }
 
 } // namespace vrn::test

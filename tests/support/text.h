@@ -4,11 +4,13 @@
 #include <QString>
 #include <string_view>
 
+#include "platform/text/qt_text.h"
+
 namespace vrn::test {
 
 inline QString q(std::string_view utf8)
 {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    return vrn::platform::Utf8ToQString(utf8);
 }
 
 } // namespace vrn::test

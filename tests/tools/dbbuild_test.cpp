@@ -1,4 +1,5 @@
 #include "dbbuild/db_build.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -41,12 +41,6 @@ public:
 std::string Quote(std::string_view name)
 {
     return vrn::platform::QuoteIdent(name);
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // All rows of all tables in insertion order, with storage classes: equal digests mean
@@ -397,7 +391,7 @@ TEST(DbBuildTest, RefusesToReplaceAnExistingFileUnlessForced)
 {
     TempDir dir;
     const std::string path = dir.File("vrndb.db3");
-    std::ofstream(path) << "keep me";
+    vrn::test::WriteAll(path, "keep me");
     try {
         CreateDemoDatabase(path);
         FAIL() << "replaced an existing file";
@@ -407,7 +401,7 @@ TEST(DbBuildTest, RefusesToReplaceAnExistingFileUnlessForced)
     std::string err;
     EXPECT_EQ(RunTool({"--demo", path}, nullptr, &err), 1);
     EXPECT_NE(err.find("already exists"), std::string::npos) << err;
-    EXPECT_EQ(ReadFile(path), "keep me");
+    EXPECT_EQ(vrn::test::ReadAll(path), "keep me");
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"vrndb.db3"}) << "no temporary file left";
 
     EXPECT_EQ(RunTool({"--force", "--demo", path}), 0);

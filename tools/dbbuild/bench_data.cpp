@@ -3,6 +3,7 @@
 
 #include "dbbuild/db_build.h"
 #include "dbbuild/generator.h"
+#include "platform/text/text.h"
 
 #include <array>
 #include <cmath>
@@ -31,7 +32,8 @@ constexpr std::string_view kNameTrade[] = {"重工", "新材料", "生物医药"
 void CheckIndex(int index)
 {
     if (index < 0 || index >= kMaxBenchmarkCompanies)
-        throw EDbBuildError("benchmark company index out of range: " + std::to_string(index));
+        throw EDbBuildError(
+            vrn::platform::Substitute("benchmark company index out of range: %1", {std::to_string(index)}));
 }
 
 // Probability of a NULL and of a value stored with cents (a double) among the amounts.
@@ -147,15 +149,17 @@ std::string BenchmarkCompanyName(int index)
 std::string BenchmarkCompanyGroup(int index)
 {
     CheckIndex(index);
-    return index % 10 == 0 ? std::string() : "分组" + std::to_string(index % 10);
+    return index % 10 == 0 ? std::string()
+                           : vrn::platform::Substitute("分组%1", {std::to_string(index % 10)});
 }
 
 std::vector<std::string> BenchmarkDates(int count)
 {
     if (count < 0 || count > kMaxBenchmarkDates)
-        throw EDbBuildError("benchmark date count out of range: " + std::to_string(count));
+        throw EDbBuildError(
+            vrn::platform::Substitute("benchmark date count out of range: %1", {std::to_string(count)}));
     static constexpr int kMonthDay[] = {331, 630, 930, 1231};
-    const int latestYear = std::stoi(std::string(kBenchmarkLatestDate.substr(0, 4)));
+    const int latestYear = vrn::platform::StrToInt(kBenchmarkLatestDate.substr(0, 4));
     const int latest = latestYear * 4 + 3; // quarters since year 0; kBenchmarkLatestDate is a Q4
     std::vector<std::string> dates;
     dates.reserve(static_cast<std::size_t>(count));
@@ -169,9 +173,11 @@ std::vector<std::string> BenchmarkDates(int count)
 void CheckBenchmarkSpec(const BenchmarkSpec& shape)
 {
     if (shape.companies < 1 || shape.companies > kMaxBenchmarkCompanies)
-        throw EDbBuildError("number of companies must be 1 to " + std::to_string(kMaxBenchmarkCompanies));
+        throw EDbBuildError(vrn::platform::Substitute(
+            "number of companies must be 1 to %1", {std::to_string(kMaxBenchmarkCompanies)}));
     if (shape.dates < 1 || shape.dates > kMaxBenchmarkDates)
-        throw EDbBuildError("number of dates must be 1 to " + std::to_string(kMaxBenchmarkDates));
+        throw EDbBuildError(vrn::platform::Substitute(
+            "number of dates must be 1 to %1", {std::to_string(kMaxBenchmarkDates)}));
 }
 
 void WriteBenchmarkData(TSQLiteDatabase& db, const BenchmarkSpec& shape)

@@ -1,4 +1,5 @@
 #include "dbbuild/db_build.h"
+#include "platform/text/text.h"
 
 #include <charconv>
 #include <limits>
@@ -75,8 +76,8 @@ template <typename T> T ParseNumber(const std::string& option, const std::string
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end || value < min || value > max) {
-        throw UsageError{option + " needs a number from " + std::to_string(min) + " to " + std::to_string(max)
-            + ", not \"" + text + "\""};
+        throw UsageError{vrn::platform::Substitute("%1 needs a number from %2 to %3, not \"%4\"",
+            {option, std::to_string(min), std::to_string(max), text})};
     }
     return value;
 }
@@ -95,7 +96,7 @@ int RunDbBuild(std::span<const std::string> args, std::ostream& out, std::ostrea
             const std::string& arg = args[i];
             const auto value = [&]() -> const std::string& {
                 if (i + 1 >= args.size())
-                    throw UsageError{arg + " needs a value"};
+                    throw UsageError{vrn::platform::Substitute("%1 needs a value", {arg})};
                 return args[++i];
             };
             if (arg == "--help" || arg == "-h") {
@@ -116,7 +117,7 @@ int RunDbBuild(std::span<const std::string> args, std::ostream& out, std::ostrea
                     = ParseNumber<std::uint64_t>(arg, value(), 0, std::numeric_limits<std::uint64_t>::max());
                 benchOption = true;
             } else if (arg.size() > 1 && arg[0] == '-') {
-                throw UsageError{"unknown option " + arg};
+                throw UsageError{vrn::platform::Substitute("unknown option %1", {arg})};
             } else if (!path.empty()) {
                 throw UsageError{"only one database path may be given"};
             } else {
@@ -131,17 +132,17 @@ int RunDbBuild(std::span<const std::string> args, std::ostream& out, std::ostrea
             throw UsageError{"no database path given"};
         request.content = demo ? BuildContent::Demo : BuildContent::Benchmark;
     } catch (const UsageError& e) {
-        err << "vrn_dbbuild: " << e.message << '\n' << kUsage;
+        err << vrn::platform::Substitute("vrn_dbbuild: %1\n", {e.message}) << kUsage;
         return 2;
     }
 
     try {
         BuildDatabase(path, request);
     } catch (const std::exception& e) {
-        err << "vrn_dbbuild: " << e.what() << '\n';
+        err << vrn::platform::Substitute("vrn_dbbuild: %1\n", {e.what()});
         return 1;
     }
-    out << "vrn_dbbuild: wrote " << path << '\n';
+    out << vrn::platform::Substitute("vrn_dbbuild: wrote %1\n", {path});
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "dbbuild/generator.h"
 
+#include "platform/text/text.h"
+
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -25,7 +27,7 @@ int ColumnIndex(StatementKind kind, std::string_view name)
     const auto it = index.find(name);
     if (it == index.end()) {
         throw std::logic_error(
-            "no column " + std::string(name) + " in table " + std::string(vrn::statements::TableName(kind)));
+            vrn::platform::Substitute("no column %1 in table %2", {name, vrn::statements::TableName(kind)}));
     }
     return it->second;
 }

@@ -1,4 +1,5 @@
 #include "dbbuild/db_build.h"
+#include "platform/text/text.h"
 
 #include <sqlite3.h>
 
@@ -30,7 +31,8 @@ void StatementInserter::Insert(std::span<const std::string_view> keys, std::span
 {
     const auto columns = ValueColumns(kind_);
     if (keys.size() != KeyColumns().size() || values.size() != columns.size())
-        throw EDbBuildError("wrong number of values for table " + std::string(TableName(kind_)));
+        throw EDbBuildError(
+            vrn::platform::Substitute("wrong number of values for table %1", {TableName(kind_)}));
     sqlite3* db = db_.Handle();
     int index = 0;
     int rc = SQLITE_OK;

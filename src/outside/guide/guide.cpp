@@ -5,10 +5,14 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include "platform/text/qt_text.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 
 namespace vrn::guide {
+
+using vrn::platform::Substitute;
+using vrn::platform::Utf8ToQString;
 
 namespace {
 
@@ -31,11 +35,6 @@ TemplateChooser& chooser()
 {
     static TemplateChooser c;
     return c;
-}
-
-QString U(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 } // namespace
@@ -67,7 +66,7 @@ GuideDialog::GuideDialog(QWidget* parent)
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("list_templates"));
     for (const GuideTemplate& t : kTemplates)
-        list_->addItem(U(std::string(t.name) + "（" + std::string(t.description) + "）"));
+        list_->addItem(Utf8ToQString(Substitute("%1（%2）", {t.name, t.description})));
     layout->addWidget(list_);
     labels_ = new QLabel(this);
     labels_->setObjectName(QStringLiteral("label_items"));
@@ -97,11 +96,11 @@ void GuideDialog::ShowCurrent()
         labels_->clear();
         return;
     }
-    std::string text = "报表项目：";
+    std::string names;
     const auto labels = kTemplates[row].labels;
     for (std::size_t i = 0; i < labels.size(); ++i)
-        text += (i == 0 ? "" : "、") + std::string(labels[i]);
-    labels_->setText(U(text));
+        names += (i == 0 ? "" : "、") + std::string(labels[i]);
+    labels_->setText(Utf8ToQString(Substitute("报表项目：%1", {names})));
 }
 
 std::optional<int> ChooseTemplate()

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "platform/sys/program_folder.h"
+#include "platform/text/qt_text.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_box.h"
 #include "workbench/statements/statement_database.h"
@@ -14,7 +15,9 @@
 
 namespace vrn::importdata {
 
+using vrn::platform::Substitute;
 using vrn::platform::TSQLiteDatabase;
+using vrn::platform::Utf8ToQString;
 using vrn::statements::StatementKind;
 using vrn::statements::StatementTitle;
 
@@ -49,11 +52,6 @@ std::optional<QString> Prompt(const QString& caption, const QString& label, cons
     return ok ? std::optional<QString>(text) : std::nullopt;
 }
 
-QString U(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
 const QString kCaption = QStringLiteral("请注意");
 
 // Statement files are a few dozen kilobytes; anything far larger is not one.
@@ -63,9 +61,9 @@ std::string ReadFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ImportError("无法打开文件“" + path.toStdString() + "”。");
+        throw ImportError(Substitute("无法打开文件“%1”。", {path.toStdString()}));
     if (file.size() > kMaxFileSize)
-        throw ImportError("文件“" + path.toStdString() + "”太大，不是财务报表文件。");
+        throw ImportError(Substitute("文件“%1”太大，不是财务报表文件。", {path.toStdString()}));
     const QByteArray bytes = file.readAll();
     return bytes.toStdString();
 }
@@ -94,13 +92,14 @@ std::string PortalName(Portal portal)
     return portal == Portal::NetEase ? "网易" : "新浪";
 }
 
-// The first few of a report's items, joined by "、", then "等" when there are more.
-std::string FirstFew(const std::vector<std::string>& items, std::string_view open, std::string_view close)
+// The first few of a report's items, each written as `shown` writes it ("“%1”"), joined by
+// "、", then "等" when there are more.
+std::string FirstFew(const std::vector<std::string>& items, std::string_view shown)
 {
     constexpr std::size_t kNamed = 5;
     std::string names;
     for (std::size_t i = 0; i < items.size() && i < kNamed; ++i)
-        names += (i == 0 ? "" : "、") + std::string(open) + items[i] + std::string(close);
+        names += (i == 0 ? "" : "、") + Substitute(shown, {items[i]});
     if (items.size() > kNamed)
         names += "等";
     return names;
@@ -141,23 +140,24 @@ std::string UnknownLabelsNote(const std::vector<std::string>& labels)
 {
     if (labels.empty())
         return {};
-    return "\n有" + std::to_string(labels.size()) + "个报表项目未能识别，没有导入："
-        + FirstFew(labels, "“", "”") + "。";
+    return Substitute("\n有%1个报表项目未能识别，没有导入：%2。",
+        {std::to_string(labels.size()), FirstFew(labels, "“%1”")});
 }
 
 std::string EmptyDatesNote(const std::vector<std::string>& dates)
 {
     if (dates.empty())
         return {};
-    return "\n有" + std::to_string(dates.size())
-        + "个报告期在文件中没有任何数值，没有导入，已有的数据保持不变：" + FirstFew(dates, "", "") + "。";
+    return Substitute("\n有%1个报告期在文件中没有任何数值，没有导入，已有的数据保持不变：%2。",
+        {std::to_string(dates.size()), FirstFew(dates, "%1")});
 }
 
 void ImportStatementFile(Portal portal, StatementKind kind, const std::string& programFolder)
 {
     const std::string title(StatementTitle(kind));
     try {
-        const QString caption = U("选择从" + PortalName(portal) + "下载的" + title + "文件");
+        const QString caption
+            = Utf8ToQString(Substitute("选择从%1下载的%2文件", {PortalName(portal), title}));
         const QString filter = portal == Portal::NetEase
             ? QStringLiteral("网易财报文件 (*.csv);;所有文件 (*)")
             : QStringLiteral("新浪财报文件 (*.xls *.txt);;所有文件 (*)");
@@ -166,20 +166,21 @@ void ImportStatementFile(Portal portal, StatementKind kind, const std::string& p
             return;
         const std::string fileName = QFileInfo(*path).fileName().toStdString();
         if (const auto named = KindFromFileName(fileName); named && *named != kind)
-            throw ImportError("文件“" + fileName + "”看来是" + std::string(StatementTitle(*named)) + "，不是"
-                + title + "，请选择正确的文件。");
+            throw ImportError(Substitute(
+                "文件“%1”看来是%2，不是%3，请选择正确的文件。", {fileName, StatementTitle(*named), title}));
         const ParsedStatement statement = ParseStatementFile(portal, ReadFile(*path), kind);
 
         std::string code = StockCodeFromFileName(fileName);
         if (portal == Portal::Sina || code.empty()) {
-            const auto typed = Prompt(
-                QStringLiteral("股票代码"), U("请输入文件“" + fileName + "”所属公司的股票代码："), U(code));
+            const auto typed = Prompt(QStringLiteral("股票代码"),
+                Utf8ToQString(Substitute("请输入文件“%1”所属公司的股票代码：", {fileName})),
+                Utf8ToQString(code));
             if (!typed)
                 return;
             code = typed->trimmed().toStdString();
         }
         if (!IsValidCode(code))
-            throw ImportError("股票代码“" + code + "”无效：股票代码由数字或字母组成，不能为空。");
+            throw ImportError(Substitute("股票代码“%1”无效：股票代码由数字或字母组成，不能为空。", {code}));
 
         const std::string databasePath = vrn::statements::DatabasePath(FolderWithSeparator(programFolder));
         if (!vrn::platform::FileExists(databasePath))
@@ -192,8 +193,8 @@ void ImportStatementFile(Portal portal, StatementKind kind, const std::string& p
             keys = FindCompany(db, code);
         }
         if (!keys) {
-            const auto typed
-                = Prompt(QStringLiteral("股票名称"), U("请输入股票代码" + code + "的公司名称："), QString());
+            const auto typed = Prompt(QStringLiteral("股票名称"),
+                Utf8ToQString(Substitute("请输入股票代码%1的公司名称：", {code})), QString());
             if (!typed)
                 return;
             const std::string name = typed->trimmed().toStdString();
@@ -207,15 +208,16 @@ void ImportStatementFile(Portal portal, StatementKind kind, const std::string& p
             TSQLiteDatabase db(databasePath);
             written = WriteStatementRows(db, kind, *keys, statement);
         }
-        std::string text = "已导入" + keys->name + "（" + code + "）的" + title + "，共"
-            + std::to_string(written) + "个报告期。";
+        std::string text = Substitute(
+            "已导入%1（%2）的%3，共%4个报告期。", {keys->name, code, title, std::to_string(written)});
         text += EmptyDatesNote(statement.emptyDates);
         text += UnknownLabelsNote(statement.unknownLabels);
         vrn::platform::MessageBox(
-            nullptr, U(text), kCaption, vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
+            nullptr, Utf8ToQString(text), kCaption, vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
     } catch (const std::exception& e) {
-        vrn::platform::MessageBox(nullptr, U("导入" + title + "失败，没有写入任何数据：\n" + e.what()),
-            kCaption, vrn::platform::MB_OK | vrn::platform::MB_ICONERROR);
+        vrn::platform::MessageBox(nullptr,
+            Utf8ToQString(Substitute("导入%1失败，没有写入任何数据：\n%2", {title, e.what()})), kCaption,
+            vrn::platform::MB_OK | vrn::platform::MB_ICONERROR);
     }
 }
 

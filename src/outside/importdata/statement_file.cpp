@@ -13,6 +13,7 @@
 namespace vrn::importdata {
 
 using vrn::platform::SqlValue;
+using vrn::platform::Substitute;
 using vrn::statements::StatementKind;
 using vrn::statements::ValueColumns;
 
@@ -215,11 +216,6 @@ void DropEmptyTail(std::vector<std::string>& fields)
         fields.pop_back();
 }
 
-std::string Quoted(std::string_view s)
-{
-    return "“" + std::string(s) + "”";
-}
-
 constexpr std::string_view kPlaceholderDate = "19700101";
 
 // Four reports a year for two and a half centuries; a header wider than that is no statement
@@ -295,8 +291,9 @@ public:
     void SetHeader(const std::vector<std::string>& fields, int lineNo)
     {
         if (fields.size() - 1 > kMaxDateColumns)
-            throw ImportError("第" + std::to_string(lineNo) + "行有" + std::to_string(fields.size() - 1)
-                + "个报告日期，超过了" + std::to_string(kMaxDateColumns) + "个，不是财务报表文件。");
+            throw ImportError(Substitute("第%1行有%2个报告日期，超过了%3个，不是财务报表文件。",
+                {std::to_string(lineNo), std::to_string(fields.size() - 1),
+                    std::to_string(kMaxDateColumns)}));
         dateOfField_.assign(fields.size(), std::string());
         std::unordered_set<std::string> seen;
         for (std::size_t i = 1; i < fields.size(); ++i) {
@@ -306,11 +303,11 @@ public:
             const auto date = NormaliseDate(text);
             if (!date)
                 throw ImportError(
-                    "第" + std::to_string(lineNo) + "行的报告日期" + Quoted(text) + "无法识别。");
+                    Substitute("第%1行的报告日期“%2”无法识别。", {std::to_string(lineNo), text}));
             if (*date == kPlaceholderDate)
                 continue;
             if (!seen.insert(*date).second)
-                throw ImportError("报告日期" + Quoted(text) + "在文件中出现了两次。");
+                throw ImportError(Substitute("报告日期“%1”在文件中出现了两次。", {text}));
             dateOfField_[i] = *date;
             lastDateField_ = i;
         }
@@ -330,8 +327,8 @@ public:
     void AddRow(const std::vector<std::string>& fields, std::size_t valueFields, int lineNo)
     {
         if (valueFields < lastDateField_)
-            throw ImportError("第" + std::to_string(lineNo) + "行只有" + std::to_string(valueFields)
-                + "个数值，比报告日期少，数值与日期对不上。");
+            throw ImportError(Substitute("第%1行只有%2个数值，比报告日期少，数值与日期对不上。",
+                {std::to_string(lineNo), std::to_string(valueFields)}));
         const LabelUnit unit = SplitUnit(NormaliseLabel(fields[0]));
         if (unit.label.empty())
             return;
@@ -345,7 +342,7 @@ public:
             const std::string_view text = vrn::platform::TrimView(fields[i]);
             if (i >= dateOfField_.size()) {
                 if (!text.empty())
-                    throw ImportError("第" + std::to_string(lineNo) + "行的数值比报告日期多。");
+                    throw ImportError(Substitute("第%1行的数值比报告日期多。", {std::to_string(lineNo)}));
                 continue;
             }
             if (dateOfField_[i].empty())
@@ -353,11 +350,12 @@ public:
             const int shift = unit.shift + (i < fieldShift_.size() ? fieldShift_[i] : 0);
             auto value = ParseValue(text, shift);
             if (!value)
-                throw ImportError("第" + std::to_string(lineNo) + "行" + Quoted(unit.label) + "的数值"
-                    + Quoted(text) + "不是数字。");
+                throw ImportError(
+                    Substitute("第%1行“%2”的数值“%3”不是数字。", {std::to_string(lineNo), unit.label, text}));
             if (const double* d = std::get_if<double>(&*value); d && !std::isfinite(*d))
-                throw ImportError("第" + std::to_string(lineNo) + "行" + Quoted(unit.label) + "在报告日期"
-                    + dateOfField_[i] + "的数值" + Quoted(text) + "太大，换算成元后超出了可以保存的范围。");
+                throw ImportError(
+                    Substitute("第%1行“%2”在报告日期%3的数值“%4”太大，换算成元后超出了可以保存的范围。",
+                        {std::to_string(lineNo), unit.label, dateOfField_[i], text}));
             values_[i][column] = std::move(*value);
         }
         columnFilled_[column] = true;
@@ -367,10 +365,10 @@ public:
     ParsedStatement Finish()
     {
         if (!HasHeader())
-            throw ImportError("文件中没有报告日期一行，不是" + portal_ + "的财务报表文件。");
+            throw ImportError(Substitute("文件中没有报告日期一行，不是%1的财务报表文件。", {portal_}));
         if (result_.recognisedLabels == 0)
             throw ImportError(
-                "文件中没有一个" + std::string(StatementTitle(kind_)) + "的报表项目，请检查所选的文件。");
+                Substitute("文件中没有一个%1的报表项目，请检查所选的文件。", {StatementTitle(kind_)}));
         for (std::size_t i = 0; i < dateOfField_.size(); ++i) {
             if (dateOfField_[i].empty())
                 continue;
@@ -526,9 +524,9 @@ std::optional<std::string> NormaliseDate(std::string_view text)
     }
     if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
-    const int year = std::stoi(digits.substr(0, 4));
-    const int month = std::stoi(digits.substr(4, 2));
-    const int day = std::stoi(digits.substr(6, 2));
+    const int year = vrn::platform::StrToInt(std::string_view(digits).substr(0, 4));
+    const int month = vrn::platform::StrToInt(std::string_view(digits).substr(4, 2));
+    const int day = vrn::platform::StrToInt(std::string_view(digits).substr(6, 2));
     constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12 || day < 1)
         return std::nullopt;
@@ -601,7 +599,7 @@ ParsedStatement ParseSinaXls(std::string_view bytes, StatementKind kind)
             if (unit == "万元")
                 shifts[i] = 4;
             else if (!unit.empty() && unit != "元")
-                throw ImportError("第" + std::to_string(lineNo) + "行的单位" + Quoted(unit) + "无法识别。");
+                throw ImportError(Substitute("第%1行的单位“%2”无法识别。", {std::to_string(lineNo), unit}));
         }
         builder.SetFieldShifts(std::move(shifts));
         return true;

@@ -1,5 +1,7 @@
 #include "platform/db/sqlite_database.h"
 
+#include "platform/text/text.h"
+
 #include <charconv>
 
 #include <sqlite3.h>
@@ -110,8 +112,8 @@ void Bind(sqlite3* db, sqlite3_stmt* stmt, std::span<const SqlValue> params)
 {
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (static_cast<std::size_t>(expected) != params.size()) {
-        throw ESQLiteException("Statement takes " + std::to_string(expected) + " parameters, "
-                + std::to_string(params.size()) + " given",
+        throw ESQLiteException(Substitute("Statement takes %1 parameters, %2 given",
+                                   {std::to_string(expected), std::to_string(params.size())}),
             SQLITE_RANGE);
     }
     for (std::size_t i = 0; i < params.size(); ++i) {
@@ -136,7 +138,7 @@ void Bind(sqlite3* db, sqlite3_stmt* stmt, std::span<const SqlValue> params)
 
 std::string OpenFailureMessage(const std::string& path, const std::string& reason)
 {
-    return "Could not open database \"" + path + "\": " + reason;
+    return Substitute("Could not open database \"%1\": %2", {path, reason});
 }
 
 } // namespace
@@ -146,7 +148,7 @@ std::string OpenFailureMessage(const std::string& path, const std::string& reaso
 std::string_view TSQLiteTable::ColumnName(int col) const
 {
     if (col < 0 || col >= ColCount())
-        throw std::out_of_range("Column index out of range: " + std::to_string(col));
+        throw std::out_of_range(Substitute("Column index out of range: %1", {std::to_string(col)}));
     const std::uint32_t begin = col == 0 ? 0 : nameEnds_[static_cast<std::size_t>(col) - 1];
     return std::string_view(nameText_).substr(begin, nameEnds_[static_cast<std::size_t>(col)] - begin);
 }
@@ -164,7 +166,7 @@ int TSQLiteTable::FieldIndex(std::string_view name) const
 {
     const int index = FindField(name);
     if (index < 0)
-        throw ESQLiteException("Field not found in dataset: " + std::string(name), SQLITE_ERROR);
+        throw ESQLiteException(Substitute("Field not found in dataset: %1", {name}), SQLITE_ERROR);
     return index;
 }
 
@@ -173,7 +175,8 @@ std::size_t TSQLiteTable::CellIndex(int col) const
     if (Eof() || row_ < 0)
         throw ESQLiteException("No current row in dataset", SQLITE_RANGE);
     if (col < 0 || col >= ColCount())
-        throw ESQLiteException("Field index out of range: " + std::to_string(col), SQLITE_RANGE);
+        throw ESQLiteException(
+            Substitute("Field index out of range: %1", {std::to_string(col)}), SQLITE_RANGE);
     return static_cast<std::size_t>(row_) * nameEnds_.size() + static_cast<std::size_t>(col);
 }
 

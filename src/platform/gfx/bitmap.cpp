@@ -2,6 +2,7 @@
 
 #include "platform/gfx/gfx_errors.h"
 #include "platform/gfx/resources.h"
+#include "platform/text/text.h"
 
 #include <QImage>
 #include <algorithm>
@@ -33,7 +34,7 @@ std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at)
 
 [[noreturn]] void Invalid(const std::string& why)
 {
-    throw EInvalidGraphic("Bitmap image is not valid: " + why);
+    throw EInvalidGraphic(Substitute("Bitmap image is not valid: %1", {why}));
 }
 
 void Put16(std::vector<std::uint8_t>& out, std::uint32_t v)
@@ -149,7 +150,7 @@ void TBitmap::LoadFromBytes(std::span<const std::uint8_t> b)
     const std::uint32_t offBits = U32(b, 10);
     const std::uint32_t infoSize = U32(b, 14);
     if (infoSize < 40)
-        Invalid("unsupported header (size " + std::to_string(infoSize) + ")");
+        Invalid(Substitute("unsupported header (size %1)", {std::to_string(infoSize)}));
     if (b.size() < kFileHeader + 40)
         Invalid("truncated header");
     const auto width = static_cast<std::int32_t>(U32(b, 18));
@@ -160,7 +161,7 @@ void TBitmap::LoadFromBytes(std::span<const std::uint8_t> b)
     std::uint32_t clrUsed = U32(b, 46);
 
     if (planes != 1)
-        Invalid("plane count " + std::to_string(planes));
+        Invalid(Substitute("plane count %1", {std::to_string(planes)}));
     if (width <= 0 || rawHeight == 0 || rawHeight == INT32_MIN)
         Invalid("bad size");
     const bool topDown = rawHeight < 0;
@@ -168,7 +169,7 @@ void TBitmap::LoadFromBytes(std::span<const std::uint8_t> b)
     if (std::int64_t{width} * height > MaxPixels)
         Invalid("picture too large");
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
-        Invalid(std::to_string(bpp) + " bits per pixel are not supported");
+        Invalid(Substitute("%1 bits per pixel are not supported", {std::to_string(bpp)}));
 
     if (compression == 3 && bpp == 32) {
         // Bit fields follow a 40-byte header; later headers hold them in place.

@@ -3,6 +3,7 @@
 #include "platform/gfx/blend.h"
 #include "platform/gfx/gfx_errors.h"
 #include "platform/gfx/resources.h"
+#include "platform/text/text.h"
 
 #include <QFile>
 #include <QPainter>
@@ -20,7 +21,7 @@ constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '
 
 [[noreturn]] void Fail(const std::string& why)
 {
-    throw EPNGError("Invalid PNG image: " + why);
+    throw EPNGError(Substitute("Invalid PNG image: %1", {why}));
 }
 
 std::uint32_t BigEndian32(const std::uint8_t* p)
@@ -41,7 +42,7 @@ int Channels(int colorType)
     case 6:
         return 4;
     default:
-        Fail("colour type " + std::to_string(colorType) + " is not defined");
+        Fail(Substitute("colour type %1 is not defined", {std::to_string(colorType)}));
     }
 }
 
@@ -71,7 +72,8 @@ std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& data, std::si
     case Z_BUF_ERROR:
         Fail("compressed image data ends early");
     default:
-        Fail("damaged compressed image data" + (message.empty() ? std::string() : " (" + message + ")"));
+        Fail(message.empty() ? std::string("damaged compressed image data")
+                             : Substitute("damaged compressed image data (%1)", {message}));
     }
     if (produced < expected)
         Fail("too little image data");
@@ -119,7 +121,7 @@ void Unfilter(std::vector<std::uint8_t>& raw, int height, std::size_t rowBytes, 
                 predictor = Paeth(a, b, c);
                 break;
             default:
-                Fail("row " + std::to_string(y) + " has filter type " + std::to_string(filter));
+                Fail(Substitute("row %1 has filter type %2", {std::to_string(y), std::to_string(filter)}));
             }
             row[i] = static_cast<std::uint8_t>(row[i] + predictor);
         }
@@ -146,7 +148,7 @@ void TPNGObject::LoadFromFile(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EPNGError("Cannot open PNG file " + fileName.toStdString());
+        throw EPNGError(Substitute("Cannot open PNG file %1", {fileName.toStdString()}));
     LoadFromBytes(file.readAll());
 }
 
@@ -183,7 +185,7 @@ void TPNGObject::LoadFromBytes(std::span<const std::uint8_t> b)
         const std::uint32_t stored = BigEndian32(data + length);
         const auto computed = static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), type, length + 4));
         if (stored != computed)
-            Fail("CRC error in chunk " + name);
+            Fail(Substitute("CRC error in chunk %1", {name}));
         at += std::size_t{length} + 12;
 
         if (colorType < 0 && name != "IHDR")
@@ -205,7 +207,7 @@ void TPNGObject::LoadFromBytes(std::span<const std::uint8_t> b)
                 Fail("picture too large");
             Channels(colorType);
             if (depth != 8)
-                Fail(std::to_string(depth) + "-bit samples are not supported");
+                Fail(Substitute("%1-bit samples are not supported", {std::to_string(depth)}));
             if (data[10] != 0 || data[11] != 0)
                 Fail("unknown compression or filter method");
             if (data[12] == 1)
@@ -251,7 +253,7 @@ void TPNGObject::LoadFromBytes(std::span<const std::uint8_t> b)
                 Fail("IEND has a wrong length");
             seenEnd = true;
         } else if ((type[0] & 0x20) == 0) {
-            Fail("unknown critical chunk " + name);
+            Fail(Substitute("unknown critical chunk %1", {name}));
         }
         // Other ancillary chunks (text, gamma, time, ...) are skipped.
     }

@@ -1,6 +1,7 @@
 #include "platform/gfx/resources.h"
 
 #include "platform/gfx/gfx_errors.h"
+#include "platform/text/text.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ QString FindResource(const QString& name, const QString& root)
         if (!Matches(fileName, name))
             continue;
         if (!found.isEmpty())
-            throw EResNotFound("Resource " + name.toStdString() + " is ambiguous");
+            throw EResNotFound(Substitute("Resource %1 is ambiguous", {name.toStdString()}));
         found = fileName;
     }
     return found;
@@ -57,10 +58,10 @@ QByteArray LoadResource(const QString& name, const QString& root)
 {
     const QString fileName = FindResource(name, root);
     if (fileName.isEmpty())
-        throw EResNotFound("Resource " + name.toStdString() + " not found");
+        throw EResNotFound(Substitute("Resource %1 not found", {name.toStdString()}));
     QFile file(WithSlash(root) + fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EResNotFound("Resource " + name.toStdString() + " not found");
+        throw EResNotFound(Substitute("Resource %1 not found", {name.toStdString()}));
     return file.readAll();
 }
 

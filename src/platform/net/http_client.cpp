@@ -8,6 +8,8 @@
 #include <curl/curl.h>
 #include <mutex>
 
+#include "platform/text/text.h"
+
 namespace vrn::platform {
 
 namespace {
@@ -125,12 +127,12 @@ std::string TIdHTTP::Get(const std::string& url)
 {
     responseCode_ = 0;
     if (impl_->aborted)
-        throw EIdException("Download aborted: " + url);
+        throw EIdException(Substitute("Download aborted: %1", {url}));
     // The anti-freeze may run a handler that wants this client while it is in use.
     if (impl_->busy)
         throw EIdException("The HTTP client is busy with another request");
     if (!HasHttpScheme(url))
-        throw EIdException("Invalid address: " + url);
+        throw EIdException(Substitute("Invalid address: %1", {url}));
 
     CURL* easy = impl_->easy;
     Transfer t;
@@ -201,17 +203,19 @@ std::string TIdHTTP::Get(const std::string& url)
     responseCode_ = static_cast<int>(code);
 
     if (aborted)
-        throw EIdException("Download aborted: " + url);
+        throw EIdException(Substitute("Download aborted: %1", {url}));
     if (t.overCap || result == CURLE_FILESIZE_EXCEEDED)
-        throw EIdException("Response larger than " + std::to_string(MaxResponseBytes) + " bytes: " + url);
+        throw EIdException(
+            Substitute("Response larger than %1 bytes: %2", {std::to_string(MaxResponseBytes), url}));
     if (result != CURLE_OK) {
-        std::string text = errorText[0] != '\0' ? std::string(errorText) : curl_easy_strerror(result);
-        throw EIdException(text + ": " + url);
+        const std::string_view reason = errorText[0] != '\0' ? errorText : curl_easy_strerror(result);
+        throw EIdException(Substitute("%1: %2", {reason, url}));
     }
     if (code < 200 || code > 299) {
-        std::string text = t.statusLine.empty() ? "HTTP error " + std::to_string(code) : t.statusLine;
+        std::string text
+            = t.statusLine.empty() ? Substitute("HTTP error %1", {std::to_string(code)}) : t.statusLine;
         if (code >= 300 && code <= 399)
-            text += " (redirects are not followed)";
+            text = Substitute("%1 (redirects are not followed)", {text});
         throw EIdHTTPProtocolException(static_cast<int>(code), text);
     }
     return std::move(t.body);

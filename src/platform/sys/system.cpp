@@ -14,6 +14,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/text/text.h"
+
 namespace vrn::platform {
 
 namespace {
@@ -31,9 +33,10 @@ std::function<void(int)>& sleepHook()
 
 namespace {
 
-std::string ErrnoText(const std::string& what, const std::string& path)
+// The pattern with the path for %1 and the system's reason for the last failure for %2.
+std::string ErrnoText(std::string_view pattern, const std::string& path)
 {
-    return what + " " + path + ": " + std::strerror(errno);
+    return Substitute(pattern, {path, std::strerror(errno)});
 }
 
 // Opens a folder fit to hold the lock: a real folder, not a link, of this user and closed to
@@ -42,13 +45,13 @@ int OpenPrivateFolder(const std::string& path, std::string& error)
 {
     const int dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0) {
-        error = ErrnoText("cannot open", path);
+        error = ErrnoText("cannot open %1: %2", path);
         return -1;
     }
     struct stat st { };
     if (::fstat(dir, &st) != 0 || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
         ::close(dir);
-        error = path + " is not a private folder of this user";
+        error = Substitute("%1 is not a private folder of this user", {path});
         return -1;
     }
     return dir;
@@ -66,7 +69,7 @@ int OpenRuntimeFolder(std::string& path, std::string& error)
     }
     char* resolved = ::realpath(runtime, nullptr);
     if (!resolved) {
-        error = ErrnoText("cannot resolve", runtime);
+        error = ErrnoText("cannot resolve %1: %2", runtime);
         return -1;
     }
     path = resolved;
@@ -82,7 +85,7 @@ int OpenTemporaryFolder(std::string& path, std::string& error)
     const char* tmp = std::getenv("TMPDIR");
     path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vorlen-" + std::to_string(::getuid());
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = ErrnoText("cannot create", path);
+        error = ErrnoText("cannot create %1: %2", path);
         return -1;
     }
     return OpenPrivateFolder(path, error);
@@ -94,7 +97,7 @@ int OpenLockFile(int dir, const std::string& path, std::string& error)
     const std::size_t slash = path.rfind('/');
     const int fd = ::openat(dir, path.c_str() + slash + 1, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        error = ErrnoText("cannot open", path);
+        error = ErrnoText("cannot open %1: %2", path);
     ::close(dir);
     return fd;
 }
@@ -124,7 +127,7 @@ InstanceLock AcquireSingleInstanceLock(const std::string& name)
         if (cause == EWOULDBLOCK)
             return {InstanceLockState::HeldElsewhere, {}};
         errno = cause;
-        return {InstanceLockState::Failed, ErrnoText("cannot lock", path)};
+        return {InstanceLockState::Failed, ErrnoText("cannot lock %1: %2", path)};
     }
     return {InstanceLockState::Acquired, {}}; // fd stays open on purpose: it holds the lock for the whole run
 }

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <iconv.h>
+#include <limits>
 #include <system_error>
 
 namespace vrn::platform {
@@ -310,12 +311,51 @@ double StrToFloat(std::string_view s)
 
 std::string NotAFloatMessage(std::string_view s)
 {
-    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on "'" + std::string(s).
-    constexpr std::string_view tail = "' is not a valid floating point value";
-    std::string message;
-    message.reserve(s.size() + tail.size() + 1);
-    message.append(1, '\'').append(s).append(tail);
-    return message;
+    return Substitute("'%1' is not a valid floating point value", {s});
+}
+
+std::optional<int> TryStrToInt(std::string_view s)
+{
+    std::string_view t = TrimView(s);
+    const bool negative = !t.empty() && t.front() == '-';
+    if (!t.empty() && (t.front() == '+' || t.front() == '-'))
+        t.remove_prefix(1);
+    // Unsigned, so that a second sign is refused like any other character.
+    std::uint64_t magnitude = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), magnitude);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size())
+        return std::nullopt;
+    const std::uint64_t limit
+        = static_cast<std::uint64_t>(std::numeric_limits<int>::max()) + (negative ? 1 : 0);
+    if (magnitude > limit)
+        return std::nullopt;
+    const auto value = static_cast<std::int64_t>(magnitude);
+    return static_cast<int>(negative ? -value : value);
+}
+
+int StrToInt(std::string_view s)
+{
+    if (const std::optional<int> value = TryStrToInt(s))
+        return *value;
+    throw EConvertError(Substitute("'%1' is not a valid integer value", {s}));
+}
+
+std::string Substitute(std::string_view pattern, std::initializer_list<std::string_view> values)
+{
+    std::string text;
+    text.reserve(pattern.size());
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+            const auto n = static_cast<std::size_t>(pattern[i + 1] - '1');
+            if (n < values.size()) {
+                text.append(values.begin()[n]);
+                ++i;
+                continue;
+            }
+        }
+        text.push_back(pattern[i]);
+    }
+    return text;
 }
 
 std::string FormatFixed2(double value)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,27 @@ double StrToFloat(std::string_view s);
 
 // That failure's message for the text s.
 std::string NotAFloatMessage(std::string_view s);
+
+// The one rule for reading a whole number from a setting, an option or a key, as the run-time
+// library's StrToInt reads it:
+// - blanks and control characters (every byte <= 0x20) at both ends are ignored;
+// - then one optional sign, "+" or "-", directly before the digits;
+// - then one or more decimal digits (leading zeros allowed) and nothing else: no blank inside,
+//   no hexadecimal, no separators, no decimal point;
+// - a value outside the range of int (-2147483648 to 2147483647) is no number: it is never
+//   clamped or wrapped.
+// Anything else gives nullopt.
+std::optional<int> TryStrToInt(std::string_view s);
+
+// The same rule; a text that is no number throws EConvertError with
+// "'<text>' is not a valid integer value", the text as given.
+int StrToInt(std::string_view s);
+
+// A message with its values put in, so that the message stands whole in one text: "%1" to
+// "%9" stand for the first to the ninth value, in any order and as often as needed. A marker
+// without a value, and every other "%", stays as written. What a value brings in is not read
+// again, so a name holding "%2" shows as it is.
+std::string Substitute(std::string_view pattern, std::initializer_list<std::string_view> values);
 
 // Two decimals, halves away from zero judged on the shortest decimal form of the
 // value, no thousands separators, never "-0.00".

@@ -1,5 +1,6 @@
 #include "platform/ui/application.h"
 
+#include "platform/text/qt_text.h"
 #include "platform/ui/message_box.h"
 
 #include <QCoreApplication>
@@ -39,7 +40,7 @@ public:
         } texts[] = {{"OK", "确定"}, {"Cancel", "取消"}, {"&Yes", "是(&Y)"}, {"&No", "否(&N)"}};
         for (const auto& t : texts)
             if (qstrcmp(sourceText, t.source) == 0)
-                return QString::fromUtf8(t.text);
+                return Utf8ToQString(t.text);
         return {};
     }
 };
@@ -86,7 +87,7 @@ QString ApplicationTitle()
 void HandleException(const std::exception& e)
 {
     try {
-        MessageBox(nullptr, QString::fromUtf8(e.what()), title(), MB_OK | MB_ICONERROR);
+        MessageBox(nullptr, Utf8ToQString(e.what()), title(), MB_OK | MB_ICONERROR);
     } catch (...) {
         // A failing box must not take the program down with it.
     }

@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/text/text.h"
 #include "platform/ui/application.h"
 
 namespace vrn::platform {
@@ -27,7 +28,7 @@ namespace {
 
 [[noreturn]] void throwIndexError(int index)
 {
-    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    throw std::out_of_range(Substitute("List index out of bounds (%1)", {std::to_string(index)}));
 }
 
 // Makes a repeated label its own on the category axis; removed again where labels are read.

@@ -16,6 +16,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "platform/text/qt_text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/grid_cell.h"
 
@@ -165,7 +166,7 @@ void TStringGrid::SetCellText(int col, int row, std::string_view utf8)
         for (qsizetype i = 0; i < n; ++i)
             out[i] = QLatin1Char(utf8[static_cast<size_t>(i)]);
     } else {
-        cell = QString::fromUtf8(utf8.data(), n);
+        cell = Utf8ToQString(utf8);
     }
     // The open editor shows the new text, so that a later commit does not write the old back.
     if (editorOpen_ && col == editCol_ && row == editRow_ && editor_)

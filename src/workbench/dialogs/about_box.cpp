@@ -9,12 +9,13 @@
 #include <memory>
 
 #include "platform/sys/shell.h"
+#include "platform/text/qt_text.h"
 #include "platform/ui/application.h"
 #include "skin/dialog_controls.h"
 #include "workbench/settings/settings.h"
 
-using vrn::dialogs::Utf8;
 using vrn::platform::Guarded;
+using vrn::platform::Utf8ToQString;
 
 namespace {
 
@@ -63,7 +64,7 @@ Tfrm_about::Tfrm_about(QWidget* parent)
 {
     setObjectName(QStringLiteral("frm_about"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    setWindowTitle(Utf8("关于"));
+    setWindowTitle(Utf8ToQString("关于"));
     setFont(Face(QStringLiteral("Tahoma"), 11, false));
     SetClientSize(267, 201);
 
@@ -71,7 +72,7 @@ Tfrm_about::Tfrm_about(QWidget* parent)
     // The product name: "Vo" in red in the Chinese decorative face, "rlen" in green in the
     // Latin one.
     Label1 = vrn::dialogs::MakeLabel(client, "Label1", QStringLiteral("Vo"), 29, 24);
-    Label1->setFont(Face(Utf8("华文彩云"), 35, true));
+    Label1->setFont(Face(Utf8ToQString("华文彩云"), 35, true));
     Label1->adjustSize();
     Colour(Label1, Qt::red);
     Label2 = vrn::dialogs::MakeLabel(client, "Label2", QStringLiteral("rlen"), 105, 19);
@@ -83,8 +84,8 @@ Tfrm_about::Tfrm_about(QWidget* parent)
     const int baseline = Label1->y() + QFontMetrics(Label1->font()).ascent();
     Label2->move(Label1->geometry().right() + 1, baseline - QFontMetrics(Label2->font()).ascent());
 
-    label_ver = TextLabel(client, "label_ver", Utf8("版本号：V1.0"), 80, Qt::black);
-    Label_author = TextLabel(client, "Label_author", Utf8("开发者："), 99, Qt::black);
+    label_ver = TextLabel(client, "label_ver", Utf8ToQString("版本号：V1.0"), 80, Qt::black);
+    Label_author = TextLabel(client, "Label_author", Utf8ToQString("开发者："), 99, Qt::black);
     Label_email = TextLabel(client, "Label_email", QString(), 118, Qt::blue);
     label_url = TextLabel(client, "label_url", QString(), 138, Qt::blue);
     for (QLabel* link : {Label_email, label_url}) {
@@ -167,7 +168,8 @@ std::unique_ptr<Tfrm_about> CreateAboutDialog()
     auto dialog = std::make_unique<Tfrm_about>();
     SetLabelText(dialog->Label_email, QString::fromStdString(InterfaceEmail));
     SetLabelText(dialog->label_url, QString::fromStdString(InterfaceHttp));
-    SetLabelText(dialog->Label_author, Utf8("开发者：") + QString::fromStdString(InterfaceAuthor));
+    SetLabelText(
+        dialog->Label_author, Utf8ToQString("开发者：%1").arg(QString::fromStdString(InterfaceAuthor)));
     return dialog;
 }
 

@@ -6,32 +6,34 @@
 #include <QShowEvent>
 #include <memory>
 
+#include "platform/text/qt_text.h"
+#include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/combo_box.h"
 #include "skin/dialog_controls.h"
 
-using vrn::dialogs::Utf8;
 using vrn::platform::Guarded;
+using vrn::platform::Utf8ToQString;
 
 Tfrm_stock_changegroup::Tfrm_stock_changegroup(QWidget* parent)
     : TformObject2(parent)
 {
     setObjectName(QStringLiteral("frm_stock_changegroup"));
-    setWindowTitle(Utf8("请输入"));
+    setWindowTitle(Utf8ToQString("请输入"));
     setFont(vrn::dialogs::YaHei(12));
     SetClientSize(273, 117);
 
     QWidget* client = ClientArea();
-    Label1 = vrn::dialogs::MakeLabel(client, "Label1", Utf8("股票分组："), 18, 23);
+    Label1 = vrn::dialogs::MakeLabel(client, "Label1", Utf8ToQString("股票分组："), 18, 23);
     Label1->resize(60, 17);
 
     vrn_stockgroup = new vrn::platform::TRzComboBox(client);
     vrn_stockgroup->setObjectName(QStringLiteral("vrn_stockgroup"));
     vrn_stockgroup->setGeometry(86, 19, 163, 25);
     vrn_stockgroup->setFont(vrn::dialogs::YaHei(12));
-    QStringList groups{Utf8("全部")};
+    QStringList groups{Utf8ToQString("全部")};
     for (int i = 1; i <= 9; ++i)
-        groups << Utf8("分组") + QString::number(i);
+        groups << Utf8ToQString("分组%1").arg(i);
     vrn_stockgroup->SetItems(groups);
     vrn_stockgroup->SetItemIndex(0);
     auto* list = new QListView(vrn_stockgroup);
@@ -65,9 +67,7 @@ void Tfrm_stock_changegroup::showEvent(QShowEvent* event)
 void Tfrm_stock_changegroup::FormShow()
 {
     // The caller passes a valid index; anything else selects nothing.
-    bool ok = false;
-    const int index = OldGroup.toInt(&ok);
-    vrn_stockgroup->SetItemIndex(ok ? index : -1);
+    vrn_stockgroup->SetItemIndex(vrn::platform::TryStrToInt(OldGroup.toStdString()).value_or(-1));
 }
 
 void Tfrm_stock_changegroup::Button1Click()

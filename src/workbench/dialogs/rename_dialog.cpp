@@ -6,23 +6,24 @@
 #include <QShowEvent>
 #include <memory>
 
+#include "platform/text/qt_text.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "skin/dialog_controls.h"
 
-using vrn::dialogs::Utf8;
 using vrn::platform::Guarded;
+using vrn::platform::Utf8ToQString;
 
 Tfrm_stock_rename::Tfrm_stock_rename(QWidget* parent)
     : TformObject2(parent)
 {
     setObjectName(QStringLiteral("frm_stock_rename"));
-    setWindowTitle(Utf8("请输入"));
+    setWindowTitle(Utf8ToQString("请输入"));
     setFont(vrn::dialogs::YaHei(12));
     SetClientSize(273, 117);
 
     QWidget* client = ClientArea();
-    Label1 = vrn::dialogs::MakeLabel(client, "Label1", Utf8("新企业名："), 18, 23);
+    Label1 = vrn::dialogs::MakeLabel(client, "Label1", Utf8ToQString("新企业名："), 18, 23);
     Label1->resize(60, 17);
     RzEdit1 = new QLineEdit(client);
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));

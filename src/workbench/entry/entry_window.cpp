@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/db/sqlite_database.h"
+#include "platform/text/qt_text.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
@@ -15,35 +16,32 @@
 #include "workbench/statements/statement_database.h"
 #include "workbench/statements/statement_drawing.h"
 #include "workbench/statements/statement_grid.h"
-#include "workbench/statements/statement_tables.h"
 #include "workbench/statements/statement_store.h"
+#include "workbench/statements/statement_tables.h"
 #include "workbench/statements/statement_writer.h"
 
 using vrn::platform::Guarded;
 using vrn::platform::MessageBox;
 using vrn::platform::TStringGrid;
+using vrn::platform::Utf8ToQString;
 using vrn::statements::StatementKind;
 
 namespace {
-
-QString q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 std::string trimmed(const QLineEdit* edit)
 {
     return vrn::platform::Trim(edit->text().toStdString());
 }
 
-void notify(const char* text)
+void notify(std::string_view text)
 {
-    MessageBox(nullptr, q(text), q("请注意"), vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
+    MessageBox(nullptr, Utf8ToQString(text), Utf8ToQString("请注意"),
+        vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
 }
 
 QLabel* label(QWidget* parent, const char* name, const char* text, int x, int y)
 {
-    auto* l = new QLabel(q(text), parent);
+    auto* l = new QLabel(Utf8ToQString(text), parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setAutoFillBackground(false);
     l->move(x, y);
@@ -61,7 +59,7 @@ QLineEdit* edit(QWidget* parent, const char* name, int x)
 
 QPushButton* button(QWidget* parent, const char* name, const char* text, int x)
 {
-    auto* b = new QPushButton(q(text), parent);
+    auto* b = new QPushButton(Utf8ToQString(text), parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(x, 12, 78, 28);
     b->setAutoDefault(false);
@@ -239,7 +237,7 @@ void Tfrm_newreport::Button1Click()
         return;
     if (!SaveStatement(*kind, code, name, date, period))
         return;
-    notify((std::string(vrn::statements::StatementTitle(*kind)) + "保存成功！").c_str());
+    notify(vrn::platform::Substitute("%1保存成功！", {vrn::statements::StatementTitle(*kind)}));
 }
 
 bool Tfrm_newreport::SaveStatement(StatementKind kind, const std::string& code, const std::string& name,
@@ -249,7 +247,7 @@ bool Tfrm_newreport::SaveStatement(StatementKind kind, const std::string& code, 
     column.date = date;
     const vrn::platform::TSQLiteScopedConnection db(Db, vrn::statements::DatabasePath(AppPath));
     return vrn::statements::StatementStore(*db).SaveTypedStatement(kind, column, code, name, period, [] {
-        return MessageBox(nullptr, q(kOverwriteQuestion), q("请确认"),
+        return MessageBox(nullptr, Utf8ToQString(kOverwriteQuestion), Utf8ToQString("请确认"),
                    vrn::platform::MB_YESNO | vrn::platform::MB_ICONQUESTION | vrn::platform::MB_DEFBUTTON2
                        | vrn::platform::MB_SYSTEMMODAL)
             == vrn::platform::IDYES;

@@ -1,21 +1,20 @@
 #include "workbench/main_window/ad_entries.h"
 
 #include <algorithm>
-#include <charconv>
+#include <optional>
+#include <string>
 
 #include "platform/ini/ini_file.h"
+#include "platform/text/text.h"
 
 namespace {
 
-// The key as a positive decimal number written as the entries' keys are (no sign, no
-// leading zero, within int); 0 otherwise.
+// The key as a positive number written as the entries' keys are: exactly the decimal text of
+// the number (no sign, no blank, no leading zero); 0 otherwise.
 int EntryNumber(const std::string& name)
 {
-    int n = 0;
-    const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), n);
-    if (ec != std::errc() || end != name.data() + name.size() || n <= 0 || name.front() == '0')
-        return 0;
-    return n;
+    const std::optional<int> n = vrn::platform::TryStrToInt(name);
+    return n && *n > 0 && std::to_string(*n) == name ? *n : 0;
 }
 
 } // namespace

@@ -13,7 +13,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 #include "platform/gfx/resources.h"
@@ -43,21 +42,6 @@ namespace {
 
 const QColor kDesignPageColour(0x89, 0xCA, 0xF4);
 
-// The decimal text of an option or a setting as an integer, as the run-time library reads
-// it; anything else is a failure of the step.
-int StrToInt(const std::string& text)
-{
-    const std::string_view t = vrn::platform::TrimView(text);
-    int value = 0;
-    const char* begin = t.data();
-    if (!t.empty() && t.front() == '+')
-        ++begin;
-    const auto [end, ec] = std::from_chars(begin, t.data() + t.size(), value);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size())
-        throw std::runtime_error("'" + text + "' is not a valid integer value");
-    return value;
-}
-
 void setPageColours(QTabWidget* pages, const QColor& page, const QColor& tabs)
 {
     // The page and its tabs share a colour, so the tab outline and the lowered unselected tabs
@@ -81,7 +65,7 @@ QWidget* gridPage(TStringGrid* grid, QPushButton* button, const char* hintName)
     strip->setFixedHeight(39);
     button->setParent(strip);
     button->setGeometry(5, 6, 100, 27);
-    auto* hint = new QLabel(q(vrn::statements::kStatementGridHint), strip);
+    auto* hint = new QLabel(Utf8ToQString(vrn::statements::kStatementGridHint), strip);
     hint->setObjectName(QString::fromLatin1(hintName));
     hint->move(116, 12);
     hint->adjustSize();
@@ -203,13 +187,13 @@ void Tfrm_main::buildToolbar(QWidget* client, QVBoxLayout* outer)
         auto* button = new QToolButton(ToolBar1);
         const QString name = QString::fromLatin1(b.name);
         button->setObjectName(name);
-        button->setToolTip(q(b.hint));
+        button->setToolTip(Utf8ToQString(b.hint));
         QPixmap picture;
         const QString resource = QStringLiteral("TOOLBAR") + QString::number(b.picture);
         if (vrn::platform::ResourceExists(resource))
             picture.loadFromData(vrn::platform::LoadResource(resource), "PNG");
         if (picture.isNull()) {
-            button->setText(q(b.hint));
+            button->setText(Utf8ToQString(b.hint));
         } else {
             button->setIcon(QIcon(picture));
             button->setIconSize(QSize(63, 50));
@@ -246,14 +230,14 @@ void Tfrm_main::buildCompanyPanel(QWidget* p_client, QHBoxLayout* clientLayout)
     panel2Layout->setSpacing(0);
     Panel3 = new QWidget(Panel2);
     Panel3->setFixedHeight(33);
-    Label1 = new QLabel(q("企业分组："), Panel3);
+    Label1 = new QLabel(Utf8ToQString("企业分组："), Panel3);
     Label1->move(3, 9);
     vrn_stockgroup = new vrn::platform::TRzComboBox(Panel3);
     vrn_stockgroup->setObjectName(QStringLiteral("vrn_stockgroup"));
     vrn_stockgroup->setGeometry(61, 5, 61, 25);
-    QStringList groups{q("全部")};
+    QStringList groups{Utf8ToQString("全部")};
     for (int i = 1; i <= 9; ++i)
-        groups << q("分组") + QString::number(i);
+        groups << Utf8ToQString("分组%1").arg(i);
     vrn_stockgroup->SetItems(groups);
     panel2Layout->addWidget(Panel3);
     sg_stock = new TStringGrid(Panel2);
@@ -284,25 +268,26 @@ void Tfrm_main::buildStatementPages(QWidget* lower, QVBoxLayout* lowerLayout)
 {
     Panel5 = new QWidget(lower);
     Panel5->setFixedHeight(33);
-    auto* label4 = new QLabel(q("财报类型："), Panel5);
+    auto* label4 = new QLabel(Utf8ToQString("财报类型："), Panel5);
     label4->move(8, 9);
     vrn_data_type = new vrn::platform::TRzComboBox(Panel5);
     vrn_data_type->setObjectName(QStringLiteral("vrn_data_type"));
     vrn_data_type->setGeometry(69, 4, 83, 25);
-    vrn_data_type->SetItems({q("全部"), q("一季报"), q("半年报"), q("三季报"), q("年报")});
-    auto* label6 = new QLabel(q("货币单位："), Panel5);
+    vrn_data_type->SetItems({Utf8ToQString("全部"), Utf8ToQString("一季报"), Utf8ToQString("半年报"),
+        Utf8ToQString("三季报"), Utf8ToQString("年报")});
+    auto* label6 = new QLabel(Utf8ToQString("货币单位："), Panel5);
     label6->move(160, 9);
     vrn_data_dw = new vrn::platform::TRzComboBox(Panel5);
     vrn_data_dw->setObjectName(QStringLiteral("vrn_data_dw"));
     vrn_data_dw->setGeometry(221, 4, 59, 25);
-    vrn_data_dw->SetItems({q("元"), q("万元")});
-    RzButton1 = new QPushButton(q("清除选择"), Panel5);
+    vrn_data_dw->SetItems({Utf8ToQString("元"), Utf8ToQString("万元")});
+    RzButton1 = new QPushButton(Utf8ToQString("清除选择"), Panel5);
     RzButton1->setObjectName(QStringLiteral("RzButton1"));
     RzButton1->setGeometry(284, 3, 74, 27);
-    RzButton2 = new QPushButton(q(vrn::statements::kHideChartCaption), Panel5);
+    RzButton2 = new QPushButton(Utf8ToQString(vrn::statements::kHideChartCaption), Panel5);
     RzButton2->setObjectName(QStringLiteral("RzButton2"));
     RzButton2->setGeometry(360, 3, 74, 27);
-    rz_edithint = new QLabel(q("当前表格处于编辑状态"), Panel5);
+    rz_edithint = new QLabel(Utf8ToQString("当前表格处于编辑状态"), Panel5);
     rz_edithint->setObjectName(QStringLiteral("rz_edithint"));
     rz_edithint->setStyleSheet(QStringLiteral("color: red;"));
     rz_edithint->move(440, 7);
@@ -400,8 +385,8 @@ void Tfrm_main::FormCreate()
     const std::string settings = AppPath + kSettingsFileName;
     if (vrn::platform::FileExists(settings)) {
         const vrn::platform::TIniSection ad = vrn::platform::TIniFile(settings).ReadSection("ad");
-        Timer_ad->setInterval(StrToInt(ad.ReadString("time", "0")));
-        AdList.Assign(StrToInt(ad.ReadString("count", "0")), ad);
+        Timer_ad->setInterval(vrn::platform::StrToInt(ad.ReadString("time", "0")));
+        AdList.Assign(vrn::platform::StrToInt(ad.ReadString("count", "0")), ad);
     }
     if (!AdList.isEmpty()) {
         AdIndex = 0;
@@ -419,9 +404,9 @@ void Tfrm_main::InitMainWindow()
     AppPath = GetAppPath();
     ReadInterfaceSettings();
     ReadOptions();
-    vrn_stockgroup->SetItemIndex(StrToInt(OptionGroup));
-    vrn_data_type->SetItemIndex(StrToInt(OptionDataType));
-    vrn_data_dw->SetItemIndex(StrToInt(OptionDataDw));
+    vrn_stockgroup->SetItemIndex(vrn::platform::StrToInt(OptionGroup));
+    vrn_data_type->SetItemIndex(vrn::platform::StrToInt(OptionDataType));
+    vrn_data_dw->SetItemIndex(vrn::platform::StrToInt(OptionDataDw));
     LayoutBalanceSheetGrid(*sg_balancesheet);
     LayoutIncomeGrid(*sg_income);
     LayoutCashflowGrid(*sg_cashflow);
@@ -433,7 +418,7 @@ bool Tfrm_main::CheckSingleInstance()
     const vrn::platform::InstanceLock lock = vrn::platform::AcquireSingleInstanceLock("Vorlen");
     if (lock.state == InstanceLockState::HeldElsewhere) {
         vrn::platform::MessageBox(
-            this, q(kInstanceRunningText), QString(), vrn::platform::MB_ICONINFORMATION);
+            this, Utf8ToQString(kInstanceRunningText), QString(), vrn::platform::MB_ICONINFORMATION);
         return false;
     }
     // Without a lock nothing says that another instance runs: a lock that cannot be made

@@ -109,8 +109,8 @@ void Tfrm_main::buildAdLine(QWidget* client, QVBoxLayout* outer)
     };
     const QString http = QString::fromStdString(DefaultInterfaceHttp());
     const QString other = QString::fromStdString(OtherProductHttp());
-    L_ad1 = adLabel("L_ad1", q("“Vorlen”软件网站：") + http, http, 6);
-    L_ad2 = adLabel("L_ad2", q("“Tarnell”软件官方网站：") + other, other, 31);
+    L_ad1 = adLabel("L_ad1", Utf8ToQString("“Vorlen”软件网站：%1").arg(http), http, 6);
+    L_ad2 = adLabel("L_ad2", Utf8ToQString("“Tarnell”软件官方网站：%1").arg(other), other, 31);
     Panel_bottom->installEventFilter(this);
     outer->addWidget(Panel_bottom);
 

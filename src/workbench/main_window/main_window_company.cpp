@@ -15,7 +15,7 @@
 #include "workbench/statements/statement_store.h"
 
 using vrn::statements::StatementKind;
-using vrn::workbench::main_window::q;
+using vrn::platform::Utf8ToQString;
 
 namespace {
 
@@ -27,14 +27,14 @@ enum CompanyMenuItem { kChangeGroupItem, kRenameItem, kDeleteItem, kDashesItem, 
 
 void addCompanyItems(TMenuObject& menu)
 {
-    menu.AddItem(q("企业分组"));
-    menu.AddItem(q("企业更名"));
-    menu.AddItem(q("删除企业"));
+    menu.AddItem(Utf8ToQString("企业分组"));
+    menu.AddItem(Utf8ToQString("企业更名"));
+    menu.AddItem(Utf8ToQString("删除企业"));
 }
 
 void notice(const QString& text)
 {
-    vrn::platform::MessageBox(nullptr, text, q(vrn::statements::kNoticeCaption),
+    vrn::platform::MessageBox(nullptr, text, Utf8ToQString(vrn::statements::kNoticeCaption),
         vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
 }
 
@@ -65,8 +65,8 @@ void Tfrm_main::sg_stockMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers,
             kMenuHotColour);
         addCompanyItems(menu);
         menu.AddItem(QString(22, QLatin1Char('-')));
-        menu.AddItem(q("向导模板分析"));
-        menu.AddItem(q("专项指标分析"));
+        menu.AddItem(Utf8ToQString("向导模板分析"));
+        menu.AddItem(Utf8ToQString("专项指标分析"));
         choice = menu.Popup();
     }
     runCompanyMenuItem(choice);
@@ -124,10 +124,11 @@ void Tfrm_main::ChangeCompanyGroup()
         = StockChangeGroupDialog ? StockChangeGroupDialog(index) : ShowStockChangeGroupDialog(index);
     if (chosen.trimmed().isEmpty())
         return;
-    const std::string group = chosen.trimmed() == q("全部") ? std::string() : chosen.toStdString();
+    const std::string group
+        = chosen.trimmed() == Utf8ToQString("全部") ? std::string() : chosen.toStdString();
     changeCompanyRows([&](vrn::statements::StatementStore& store) { store.ChangeCompanyGroup(code, group); });
     LoadCompanyList();
-    notice(q("企业“%1”分组修改成功！").arg(QString::fromStdString(name)));
+    notice(Utf8ToQString("企业“%1”分组修改成功！").arg(QString::fromStdString(name)));
 }
 
 void Tfrm_main::RenameCompany()
@@ -144,7 +145,7 @@ void Tfrm_main::RenameCompany()
     changeCompanyRows(
         [&](vrn::statements::StatementStore& store) { store.RenameCompany(code, newName.toStdString()); });
     LoadCompanyList();
-    notice(q("企业“%1”更名成功！").arg(oldName));
+    notice(Utf8ToQString("企业“%1”更名成功！").arg(oldName));
 }
 
 void Tfrm_main::DeleteCompany()
@@ -155,7 +156,7 @@ void Tfrm_main::DeleteCompany()
         return;
     const QString shown = QString::fromStdString(name);
     const int answer = vrn::platform::MessageBox(nullptr,
-        q("是否删除企业“%1”及其对应的所有财报数据？").arg(shown), q("请确认"),
+        Utf8ToQString("是否删除企业“%1”及其对应的所有财报数据？").arg(shown), Utf8ToQString("请确认"),
         vrn::platform::MB_YESNO | vrn::platform::MB_DEFBUTTON2 | vrn::platform::MB_ICONQUESTION
             | vrn::platform::MB_SYSTEMMODAL);
     if (answer != vrn::platform::IDYES)
@@ -163,5 +164,5 @@ void Tfrm_main::DeleteCompany()
     CheckDatabaseFile();
     changeCompanyRows([&](vrn::statements::StatementStore& store) { store.DeleteCompany(code); });
     LoadCompanyList();
-    notice(q("企业“%1”数据删除成功！").arg(shown));
+    notice(Utf8ToQString("企业“%1”数据删除成功！").arg(shown));
 }

@@ -27,12 +27,12 @@ const char* const kDatelessColumnText
 
 QString saveQuestion(StatementKind kind)
 {
-    return q("确定要用修改后%1数据覆盖原有数据？").arg(statementTitle(kind));
+    return Utf8ToQString("确定要用修改后%1数据覆盖原有数据？").arg(statementTitle(kind));
 }
 
 QString savedNotice(StatementKind kind)
 {
-    return q("%1修改成功！").arg(statementTitle(kind));
+    return Utf8ToQString("%1修改成功！").arg(statementTitle(kind));
 }
 
 } // namespace
@@ -95,7 +95,7 @@ QPushButton& Tfrm_main::editButton(StatementKind kind) const
 
 bool Tfrm_main::inEditMode(StatementKind kind) const
 {
-    return editButton(kind).text() == q(kEditModeCaption);
+    return editButton(kind).text() == Utf8ToQString(kEditModeCaption);
 }
 
 bool Tfrm_main::anyGridInEditMode() const
@@ -141,7 +141,7 @@ void Tfrm_main::enterEditMode(StatementKind kind)
     grid.SetFixedColor(vrn::platform::ColorToQColor(vrn::platform::clSilver));
     grid.SetDefaultDrawing(true);
     rz_edithint->show();
-    editButton(kind).setText(q(kEditModeCaption));
+    editButton(kind).setText(Utf8ToQString(kEditModeCaption));
     grid.SetRowSelect(false);
     grid.SetAlwaysShowEditor(false);
     grid.SetColSizing(true);
@@ -171,7 +171,7 @@ void Tfrm_main::saveEdits(StatementKind kind)
     const std::string code = sg_stock->Cells(1, sg_stock->Row()).toStdString();
     if (vrn::platform::TrimView(code).empty())
         return;
-    const int answer = vrn::platform::MessageBox(nullptr, saveQuestion(kind), q("保存确认"),
+    const int answer = vrn::platform::MessageBox(nullptr, saveQuestion(kind), Utf8ToQString("保存确认"),
         vrn::platform::MB_YESNOCANCEL | vrn::platform::MB_ICONQUESTION | vrn::platform::MB_SYSTEMMODAL);
     if (answer == vrn::platform::IDNO) {
         leaveEditMode(kind);
@@ -204,7 +204,7 @@ void Tfrm_main::saveEdits(StatementKind kind)
             throw std::runtime_error(kDatelessColumnText);
     replaceStoredRows(kind, source);
     leaveEditMode(kind);
-    vrn::platform::MessageBox(nullptr, savedNotice(kind), q(vrn::statements::kNoticeCaption),
+    vrn::platform::MessageBox(nullptr, savedNotice(kind), Utf8ToQString(vrn::statements::kNoticeCaption),
         vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
 }
 

@@ -1,17 +1,17 @@
 // Helpers the main window's source files share: texts, panel colours and the timer switch.
 #pragma once
 
+#include "platform/text/qt_text.h"
+#include "workbench/statements/statement_tables.h"
 #include <QColor>
 #include <QPalette>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
-#include <string_view>
-
-#include "workbench/statements/statement_tables.h"
 
 namespace vrn::workbench::main_window {
 
+using vrn::platform::Utf8ToQString;
 using vrn::statements::StatementKind;
 
 inline const QColor kDesignPanelColour(0xC2, 0xD5, 0xED);
@@ -24,21 +24,15 @@ inline void SwitchTimerOn(QTimer& timer)
         timer.start();
 }
 
-inline QString q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 inline QString statementTitle(StatementKind kind)
 {
-    const std::string_view title = vrn::statements::StatementTitle(kind);
-    return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+    return Utf8ToQString(vrn::statements::StatementTitle(kind));
 }
 
 // The edit button's caption in browse mode.
 inline QString browseCaption(StatementKind kind)
 {
-    return q("修改%1").arg(statementTitle(kind));
+    return Utf8ToQString("修改%1").arg(statementTitle(kind));
 }
 
 inline void setPanelColour(QWidget* panel, const QColor& colour)

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/text/qt_text.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "skin/popup_menu.h"
@@ -145,10 +146,10 @@ void Tfrm_main::tb_howClick(QObject*)
     // One entry a statement, "录入" and its title; the title names the entry window.
     QStringList names;
     for (StatementKind kind : vrn::statements::kAllKinds)
-        names << QString::fromUtf8(std::string(vrn::statements::StatementTitle(kind)));
+        names << vrn::platform::Utf8ToQString(vrn::statements::StatementTitle(kind));
     QStringList items;
     for (const QString& name : names)
-        items << QString::fromUtf8("录入") + name;
+        items << vrn::platform::Utf8ToQString("录入%1").arg(name);
     const int chosen = runToolbarMenu(80, 120, items);
     if (chosen >= 0 && chosen < names.size()) {
         const QString name = names[chosen];

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/text/errors.h"
+#include "platform/text/qt_text.h"
 #include "platform/text/text.h"
 #include "platform/ui/chart.h"
 #include "platform/ui/string_grid.h"
@@ -80,13 +81,13 @@ void ClearMarks(TChart& chart, TStringGrid& balance, TStringGrid& income, TStrin
 
 void ToggleChartPanel(QAbstractButton& button, QWidget& panel, QWidget* splitter)
 {
-    if (button.text() == QString::fromUtf8(kHideChartCaption)) {
-        button.setText(QString::fromUtf8(kShowChartCaption));
+    if (button.text() == vrn::platform::Utf8ToQString(kHideChartCaption)) {
+        button.setText(vrn::platform::Utf8ToQString(kShowChartCaption));
         panel.hide();
         if (splitter)
             splitter->hide();
     } else {
-        button.setText(QString::fromUtf8(kHideChartCaption));
+        button.setText(vrn::platform::Utf8ToQString(kHideChartCaption));
         if (splitter)
             splitter->show();
         panel.show();

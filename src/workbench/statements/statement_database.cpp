@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/text/text.h"
+
 namespace vrn::statements {
 
 using vrn::platform::QuoteIdent;
+using vrn::platform::Substitute;
 using vrn::platform::TSQLiteDatabase;
 
 std::string DatabasePath(const std::string& appPath)
@@ -115,9 +118,10 @@ std::string ReportTypeOfMonth(int month)
 
 namespace {
 
-std::string SystemError(const std::string& what, const std::string& path)
+// The pattern with the path for %1 and the system's reason for the last failure for %2.
+std::string SystemError(std::string_view pattern, const std::string& path)
 {
-    return what + " " + path + ": " + std::strerror(errno);
+    return Substitute(pattern, {path, std::strerror(errno)});
 }
 
 // A new empty file next to the target, created exclusively. An empty file is a valid
@@ -134,9 +138,9 @@ std::string CreateTemporaryFile(const std::string& target)
             return path;
         }
         if (errno != EEXIST)
-            throw EDatabaseFileError(SystemError("cannot create", path));
+            throw EDatabaseFileError(SystemError("cannot create %1: %2", path));
     }
-    throw EDatabaseFileError("cannot create a temporary file next to " + target);
+    throw EDatabaseFileError(Substitute("cannot create a temporary file next to %1", {target}));
 }
 
 void RemoveTemporaryFiles(const std::string& path)
@@ -150,11 +154,11 @@ void SyncFile(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw EDatabaseFileError(SystemError("cannot open", path));
+        throw EDatabaseFileError(SystemError("cannot open %1: %2", path));
     const int rc = ::fsync(fd);
     ::close(fd);
     if (rc != 0)
-        throw EDatabaseFileError(SystemError("cannot write", path));
+        throw EDatabaseFileError(SystemError("cannot write %1: %2", path));
 }
 
 void Fill(const std::string& path, const std::function<void(TSQLiteDatabase&)>& fill)
@@ -182,16 +186,16 @@ void BuildDatabaseFile(
     struct stat st { };
     if (::stat(path.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
-            throw EDatabaseFileError(path + " is a directory");
+            throw EDatabaseFileError(Substitute("%1 is a directory", {path}));
         if (!replace)
-            throw EDatabaseFileError(path + " already exists (use --force to replace it)");
+            throw EDatabaseFileError(Substitute("%1 already exists (use --force to replace it)", {path}));
     }
     const std::string temporary = CreateTemporaryFile(path);
     try {
         Fill(temporary, fill);
         SyncFile(temporary);
         if (::rename(temporary.c_str(), path.c_str()) != 0)
-            throw EDatabaseFileError(SystemError("cannot rename the new database to", path));
+            throw EDatabaseFileError(SystemError("cannot rename the new database to %1: %2", path));
     } catch (const vrn::platform::ESQLiteException& e) {
         RemoveTemporaryFiles(temporary);
         throw EDatabaseFileError(std::string("database error: ") + e.what());

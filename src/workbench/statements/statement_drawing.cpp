@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/text/qt_text.h"
 #include "platform/text/text.h"
 #include "platform/ui/grid_cell.h"
 #include "platform/ui/string_grid.h"
@@ -20,8 +21,7 @@ namespace {
 
 const QString& chartMark()
 {
-    static const QString mark
-        = QString::fromUtf8(kChartMark.data(), static_cast<qsizetype>(kChartMark.size()));
+    static const QString mark = vrn::platform::Utf8ToQString(kChartMark);
     return mark;
 }
 

@@ -1,15 +1,11 @@
 #include "workbench/statements/statement_grid.h"
 
+#include "platform/text/qt_text.h"
 #include "platform/ui/string_grid.h"
 
 namespace vrn::statements {
 
-namespace {
-QString toQString(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-} // namespace
+using vrn::platform::Utf8ToQString;
 
 GridUpdateScope::GridUpdateScope(vrn::platform::TStringGrid& grid)
     : grid_(grid)
@@ -28,13 +24,13 @@ void LayoutStatementGrid(StatementKind kind, vrn::platform::TStringGrid& grid)
     const int rows = GridRowCount(kind);
     grid.SetRowCount(rows);
     grid.SetColCount(kFirstDateColumn);
-    const QString headingMark = toQString(kHeadingMark);
+    const QString headingMark = Utf8ToQString(kHeadingMark);
     grid.SetCells(kMarkColumn, 0, headingMark);
     for (int row = 1; row < rows; ++row)
         grid.SetCells(kMarkColumn, row, QString());
-    grid.SetCells(kLabelColumn, 0, toQString(kHeaderLabel));
+    grid.SetCells(kLabelColumn, 0, Utf8ToQString(kHeaderLabel));
     for (int row = 1; row < rows; ++row) {
-        grid.SetCells(kLabelColumn, row, toQString(RowLabel(kind, row)));
+        grid.SetCells(kLabelColumn, row, Utf8ToQString(RowLabel(kind, row)));
         if (IsHeadingRow(kind, row))
             grid.SetCells(kMarkColumn, row, headingMark);
     }

@@ -7,6 +7,7 @@
 
 #include "platform/db/sqlite_database.h"
 #include "platform/text/errors.h"
+#include "platform/text/qt_text.h"
 #include "platform/text/text.h"
 #include "platform/ui/string_grid.h"
 #include "workbench/statements/database_file.h"
@@ -49,7 +50,7 @@ void LoadStatement(StatementKind kind, const std::string& appPath, const std::st
     // conversion would visit them afterwards (column by column, top down). After a cell that
     // is no number the rest is written as read, so that a failure leaves the grid exactly as
     // converting the filled grid would: the cells before it converted, the rest in yuan.
-    const bool tenThousands = unit != QString::fromUtf8(kUnitYuan);
+    const bool tenThousands = unit != vrn::platform::Utf8ToQString(kUnitYuan);
     std::optional<vrn::platform::EConvertError> failure;
     int failedColumn = -1;
     const std::span<const int> rows = LineItemRows(kind);

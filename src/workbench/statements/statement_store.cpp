@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/text/errors.h"
+#include "platform/text/qt_text.h"
 #include "platform/text/text.h"
 #include "workbench/statements/statement_database.h"
 
@@ -19,6 +20,7 @@ using vrn::platform::QuoteIdent;
 using vrn::platform::SqlValue;
 using vrn::platform::TSQLiteTable;
 using vrn::platform::TSQLiteTransaction;
+using vrn::platform::Utf8ToQString;
 
 namespace {
 
@@ -154,11 +156,6 @@ QString shortened(const QString& text)
     return text.size() <= kMax ? text : text.left(kMax) + QStringLiteral("…");
 }
 
-QString toQString(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 } // namespace
 
 std::vector<Company> StatementStore::Companies(const std::string& group) const
@@ -254,8 +251,8 @@ void StatementStore::InsertColumn(StatementKind kind, const StatementColumn& col
 {
     const std::span<const int> rows = LineItemRows(kind);
     if (column.values.size() != rows.size())
-        throw std::invalid_argument(
-            "The column does not hold every line item of a " + std::string(TableName(kind)) + " statement");
+        throw std::invalid_argument(vrn::platform::Substitute(
+            "The column does not hold every line item of a %1 statement", {TableName(kind)}));
 
     const std::string date = vrn::platform::Trim(column.date);
     const std::span<const std::string_view> valueColumns = ValueColumns(kind);
@@ -275,8 +272,8 @@ void StatementStore::InsertColumn(StatementKind kind, const StatementColumn& col
         const std::optional<vrn::platform::Decimal> number = vrn::platform::ParseDecimal(text);
         if (!number) {
             const QString message = QStringLiteral("“%1”（%2）的数值“%3”不是有效的数字")
-                                        .arg(toQString(RowLabel(kind, rows[i])),
-                                            QString::fromUtf8(date.c_str()), shortened(toQString(text)));
+                                        .arg(Utf8ToQString(RowLabel(kind, rows[i])), Utf8ToQString(date),
+                                            shortened(Utf8ToQString(text)));
             throw vrn::platform::EConvertError(message.toUtf8().toStdString());
         }
         if (const auto* n = std::get_if<std::int64_t>(&*number))
@@ -394,7 +391,8 @@ int StatementStore::ReplaceImportedRows(
         params.emplace_back(keys.code);
         params.emplace_back(keys.name);
         params.emplace_back(row.date);
-        params.emplace_back(ReportTypeOfMonth(std::stoi(row.date.substr(4, 2))));
+        params.emplace_back(
+            ReportTypeOfMonth(vrn::platform::StrToInt(std::string_view(row.date).substr(4, 2))));
         params.emplace_back(keys.group);
         params.insert(params.end(), row.values.begin(), row.values.end());
         db_.ExecSQL(statementsFor(kind).insert, params);

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/text/text.h"
+
 namespace vrn::statements {
 
 namespace {
@@ -232,7 +234,8 @@ std::string_view RowLabel(StatementKind kind, int row)
     if (row == 0)
         return kHeaderLabel;
     if (row < 0 || row >= view.rows)
-        throw std::out_of_range("statement grid row out of range: " + std::to_string(row));
+        throw std::out_of_range(
+            vrn::platform::Substitute("statement grid row out of range: %1", {std::to_string(row)}));
     const int column = view.columnOfRow[static_cast<std::size_t>(row)];
     if (column >= 0)
         return view.columns[static_cast<std::size_t>(column)];

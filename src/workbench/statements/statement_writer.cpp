@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/db/sqlite_database.h"
+#include "platform/text/text.h"
 #include "platform/ui/string_grid.h"
 #include "workbench/statements/statement_grid.h"
 
@@ -17,7 +18,7 @@ StatementColumn GridColumn(StatementKind kind, const TStringGrid& grid, int colu
         throw std::out_of_range("Grid index out of range");
     if (grid.RowCount() < GridRowCount(kind))
         throw std::invalid_argument(
-            "The grid is not laid out as a " + std::string(TableName(kind)) + " statement");
+            vrn::platform::Substitute("The grid is not laid out as a %1 statement", {TableName(kind)}));
     StatementColumn values;
     values.date = grid.Cells(column, 0).toUtf8().toStdString();
     const std::span<const int> rows = LineItemRows(kind);

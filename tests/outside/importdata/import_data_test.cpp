@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <deque>
 #include <filesystem>
 
 #include "outside/importdata/import_data.h"
 #include "platform/text/text.h"
+#include "support/file_bytes.h"
 #include "support/program_folder.h"
 #include "support/samples.h"
 #include "support/text.h"
@@ -58,9 +58,7 @@ public:
 std::string WriteFile(const ProgramFolder& folder, const std::string& name, const std::string& bytes)
 {
     const std::string path = folder.File(name);
-    QFile f(q(path));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    vrn::test::WriteAll(path, bytes);
     return path;
 }
 
@@ -271,8 +269,7 @@ TEST(ImportDataTest, RefusesWrongFilesAndBadInputWithAnError)
         ImportStatementFile(c.portal, c.kind, folder.Path());
         ASSERT_EQ(boxes.boxes.size(), 1u) << c.fileName;
         EXPECT_EQ(boxes.boxes[0].flags & vrn::platform::MB_ICONMASK, vrn::platform::MB_ICONERROR);
-        EXPECT_TRUE(boxes.boxes[0].text.contains(QString::fromUtf8(c.inMessage)))
-            << boxes.boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes.boxes[0].text.contains(q(c.inMessage))) << boxes.boxes[0].text.toStdString();
         for (const char* table : {"balancesheet", "income", "cashflow"})
             EXPECT_EQ(CountRows(folder, table), 0);
     }
@@ -382,7 +379,7 @@ TEST(ImportDataTest, ImportHowExplainsBothPortals)
     EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("请注意"));
     EXPECT_EQ(boxes.boxes[0].flags, vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
     for (const char* word : {"网易", "新浪", "资产负债表", "利润表", "现金流量表", "股票代码"})
-        EXPECT_TRUE(boxes.boxes[0].text.contains(QString::fromUtf8(word))) << word;
+        EXPECT_TRUE(boxes.boxes[0].text.contains(q(word))) << word;
 }
 
 TEST(ImportDataTest, ImportsTheRealSampleFiles)

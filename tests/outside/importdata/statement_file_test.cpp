@@ -3,12 +3,11 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "outside/importdata/statement_file.h"
 #include "platform/text/text.h"
+#include "support/file_bytes.h"
 #include "support/samples.h"
 
 using vrn::importdata::ColumnOfLabel;
@@ -50,13 +49,7 @@ std::string Gbk(std::string_view utf8)
 
 std::string Sample(const std::string& name)
 {
-    const std::filesystem::path path = std::filesystem::path(VRN_STATEMENT_SAMPLES) / name;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    return vrn::test::ReadAll((std::filesystem::path(VRN_STATEMENT_SAMPLES) / name).string());
 }
 
 } // namespace

@@ -1,15 +1,13 @@
 #include "platform/db/sqlite_database.h"
 #include "platform/text/text.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -263,8 +261,9 @@ TEST_F(SQLiteDatabaseTest, OpeningADirectoryFails)
 TEST_F(SQLiteDatabaseTest, AFileThatIsNoDatabaseFailsAtTheFirstQuery)
 {
     const std::string bogus = dir_.File("bogus.db3");
-    std::ofstream(bogus) << "this is not a database, but it is long enough to have a header of sorts....\n"
-                         << std::string(200, 'x');
+    vrn::test::WriteAll(bogus,
+        "this is not a database, but it is long enough to have a header of sorts....\n"
+            + std::string(200, 'x'));
     try {
         TSQLiteDatabase db(bogus);
         (void)db.GetTable("SELECT * FROM t");
@@ -501,11 +500,9 @@ TEST(SqliteFloatText, PlainShortestTextThatSavesAsTheSameValue)
         {5e-324, "0." + std::string(323, '0') + "5"},
         {std::numeric_limits<double>::max(), "17976931348623157" + std::string(292, '0') + ".0"},
     };
-    QTemporaryDir dir;
-    const std::string path = dir.path().toStdString() + "/f.db3";
-    {
-        std::ofstream(path, std::ios::binary);
-    }
+    const TempDir dir;
+    const std::string path = dir.File("f.db3");
+    vrn::test::WriteAll(path, "");
     vrn::platform::TSQLiteDatabase db(path);
     db.ExecSQL("CREATE TABLE t (n INTEGER PRIMARY KEY, v, saved)");
     for (std::size_t i = 0; i < std::size(cases); ++i)

@@ -4,8 +4,10 @@
 #include "platform/gfx/gfx_errors.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "support/file_bytes.h"
+#include "support/temp_dir.h"
 
 using namespace vrn::platform;
 
@@ -16,13 +18,6 @@ QByteArray ReadFile(const QString& path)
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
     return f.readAll();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 } // namespace
@@ -82,12 +77,11 @@ TEST(LoadResource, CarriesEveryPictureOfTheSkinnedWindows)
 
 TEST(LoadResource, WorksOnAnyRootAndRefusesAmbiguousNames)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    WriteFile(dir.filePath(QStringLiteral("Picture.png")), "png bytes");
-    WriteFile(dir.filePath(QStringLiteral("picture.BMP")), "bmp bytes");
-    WriteFile(dir.filePath(QStringLiteral("Other.png")), "other");
-    const QString root = dir.path(); // without a trailing slash
+    const vrn::test::TempDir dir;
+    vrn::test::WriteAll(dir.File("Picture.png"), "png bytes");
+    vrn::test::WriteAll(dir.File("picture.BMP"), "bmp bytes");
+    vrn::test::WriteAll(dir.File("Other.png"), "other");
+    const QString root = QString::fromStdString(dir.Path().string()); // without a trailing slash
     EXPECT_EQ(LoadResource(QStringLiteral("OTHER"), root), QByteArray("other"));
     EXPECT_EQ(LoadResource(QStringLiteral("picture.png"), root), QByteArray("png bytes"));
     EXPECT_EQ(LoadResource(QStringLiteral("Picture.bmp"), root), QByteArray("bmp bytes"));

@@ -2,60 +2,36 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "support/file_bytes.h"
+#include "support/temp_dir.h"
+
 using vrn::platform::TIniFile;
+using vrn::test::ReadAll;
+using vrn::test::WriteAll;
 namespace fs = std::filesystem;
 
 namespace {
 
 class IniFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string tmpl = (fs::temp_directory_path() / "vrn_ini_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-    }
     void TearDown() override
     {
+        // A test may take the write permission from a folder: give it back, so that it can go.
         std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-        for (const auto& entry : fs::recursive_directory_iterator(dir_, ec))
+        fs::permissions(dir_.Path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        for (const auto& entry : fs::recursive_directory_iterator(dir_.Path(), ec))
             fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
     }
 
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-
-    static void Put(const std::string& path, const std::string& bytes)
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        ASSERT_TRUE(out.good());
-    }
-    static std::string Get(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_))
-            names.push_back(entry.path().filename().string());
-        return names;
-    }
-
-    fs::path dir_;
+    const vrn::test::TempDir dir_{"vrn_ini"};
 };
 
 // A user options file as a Windows editor leaves it, in GBK with CRLF.
@@ -81,8 +57,8 @@ const std::string kCustom = "; user options\r\n"
 
 TEST_F(IniFileTest, ReadsWithProfileSemantics)
 {
-    const std::string path = PathOf("vrn_custom.ini");
-    Put(path, kCustom);
+    const std::string path = dir_.File("vrn_custom.ini");
+    WriteAll(path, kCustom);
     TIniFile ini(path);
     struct Case {
         const char* section;
@@ -116,35 +92,35 @@ TEST_F(IniFileTest, GbkTrailBytesAreNotAsciiLetters)
 {
     // 丄 is 81 41 and 乤 is 81 61 in GBK: the same bytes up to the case bit of an ASCII letter.
     // 乚 is 81 5D, whose trail byte is a ']'.
-    const std::string path = PathOf("t.ini");
-    Put(path, "[\x81\x5D]\n\x81\x41=upper\n\x81\x61=lower\n");
+    const std::string path = dir_.File("t.ini");
+    WriteAll(path, "[\x81\x5D]\n\x81\x41=upper\n\x81\x61=lower\n");
     TIniFile ini(path);
     EXPECT_EQ(ini.ReadString("乚", "丄", "-"), "upper");
     EXPECT_EQ(ini.ReadString("乚", "乤", "-"), "lower");
     EXPECT_TRUE(ini.WriteString("乚", "乤", "x"));
-    EXPECT_EQ(Get(path), "[\x81\x5D]\n\x81\x41=upper\n\x81\x61=x\n");
+    EXPECT_EQ(ReadAll(path), "[\x81\x5D]\n\x81\x41=upper\n\x81\x61=x\n");
 }
 
 TEST_F(IniFileTest, MissingOrUnreadableFileGivesDefaults)
 {
-    const std::string missing = PathOf("vrn_custom.ini");
+    const std::string missing = dir_.File("vrn_custom.ini");
     EXPECT_EQ(TIniFile(missing).ReadString("option", "skin", "1"), "1");
     EXPECT_FALSE(TIniFile(missing).SectionExists("option"));
 
-    fs::create_directory(PathOf("folder.ini"));
-    TIniFile dirIni(PathOf("folder.ini"));
+    fs::create_directory(dir_.File("folder.ini"));
+    TIniFile dirIni(dir_.File("folder.ini"));
     EXPECT_EQ(dirIni.ReadString("option", "skin", "1"), "1");
     EXPECT_FALSE(dirIni.SectionExists("option"));
     EXPECT_FALSE(dirIni.WriteString("option", "skin", "2"));
-    EXPECT_TRUE(fs::is_directory(PathOf("folder.ini")));
+    EXPECT_TRUE(fs::is_directory(dir_.File("folder.ini")));
 
-    Put(PathOf("file"), "x");
-    EXPECT_EQ(TIniFile(PathOf("file") + "/vrn.ini").ReadString("interface", "http", "d"), "d");
+    WriteAll(dir_.File("file"), "x");
+    EXPECT_EQ(TIniFile(dir_.File("file") + "/vrn.ini").ReadString("interface", "http", "d"), "d");
 }
 
 TEST_F(IniFileTest, FreshFileGetsKeysInWritingOrder)
 {
-    const std::string path = PathOf("vrn_custom.ini");
+    const std::string path = dir_.File("vrn_custom.ini");
     TIniFile ini(path);
     const std::vector<std::pair<const char*, const char*>> options = {
         {"option_group", "2"},
@@ -156,7 +132,7 @@ TEST_F(IniFileTest, FreshFileGetsKeysInWritingOrder)
     };
     for (const auto& [key, value] : options)
         ASSERT_TRUE(ini.WriteString("option", key, value)) << key;
-    EXPECT_EQ(Get(path),
+    EXPECT_EQ(ReadAll(path),
         "[option]\r\n"
         "option_group=2\r\n"
         "option_data_type=4\r\n"
@@ -166,16 +142,16 @@ TEST_F(IniFileTest, FreshFileGetsKeysInWritingOrder)
         "skin=3\r\n");
     for (const auto& [key, value] : options)
         EXPECT_EQ(ini.ReadString("option", key, "?"), value) << key;
-    EXPECT_EQ(Entries(), std::vector<std::string>{"vrn_custom.ini"}); // no temporary file left
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"vrn_custom.ini"}); // no temporary file left
 }
 
 TEST_F(IniFileTest, ChineseValuesAreGbkOnDisk)
 {
-    const std::string path = PathOf("vrn_custom.ini");
+    const std::string path = dir_.File("vrn_custom.ini");
     TIniFile ini(path);
     ASSERT_TRUE(ini.WriteString("option", "group_name", "分组1"));
     ASSERT_TRUE(ini.WriteString("分组", "全部", "万元"));
-    EXPECT_EQ(Get(path),
+    EXPECT_EQ(ReadAll(path),
         "[option]\r\n"
         "group_name=\xB7\xD6\xD7\xE9"
         "1\r\n"
@@ -187,8 +163,8 @@ TEST_F(IniFileTest, ChineseValuesAreGbkOnDisk)
 
 TEST_F(IniFileTest, WriteChangesOnlyTheKeysLine)
 {
-    const std::string path = PathOf("vrn_custom.ini");
-    Put(path, kCustom);
+    const std::string path = dir_.File("vrn_custom.ini");
+    WriteAll(path, kCustom);
     TIniFile ini(path);
     ASSERT_TRUE(ini.WriteString("OPTION", "option_group", "5"));
     ASSERT_TRUE(ini.WriteString("option", "Skin", "2"));
@@ -208,15 +184,15 @@ TEST_F(IniFileTest, WriteChangesOnlyTheKeysLine)
         "name=\xB7\xD6\xD7\xE9"
         "9\r\n");
     replace("color = red = blue\r\n", "color=\r\n");
-    EXPECT_EQ(Get(path), expected);
+    EXPECT_EQ(ReadAll(path), expected);
     EXPECT_EQ(ini.ReadString("option", "option_group", ""), "5");
     EXPECT_EQ(ini.ReadString("mine", "color", "DEF"), "");
 }
 
 TEST_F(IniFileTest, MissingKeyGoesAfterTheSectionsLastKey)
 {
-    const std::string path = PathOf("a.ini");
-    Put(path,
+    const std::string path = dir_.File("a.ini");
+    WriteAll(path,
         "[option]\n"
         "skin=1\n"
         "; trailing comment\n"
@@ -227,7 +203,7 @@ TEST_F(IniFileTest, MissingKeyGoesAfterTheSectionsLastKey)
     TIniFile ini(path);
     ASSERT_TRUE(ini.WriteString("option", "option_group", "0"));
     ASSERT_TRUE(ini.WriteString("other", "y", "2"));
-    EXPECT_EQ(Get(path),
+    EXPECT_EQ(ReadAll(path),
         "[option]\n"
         "skin=1\n"
         "option_group=0\n"
@@ -241,12 +217,12 @@ TEST_F(IniFileTest, MissingKeyGoesAfterTheSectionsLastKey)
 
 TEST_F(IniFileTest, KeyOfAnEmptySectionFollowsItsHeader)
 {
-    const std::string path = PathOf("a.ini");
-    Put(path, "[option]\r\n\r\n[ad]\r\ncount=0");
+    const std::string path = dir_.File("a.ini");
+    WriteAll(path, "[option]\r\n\r\n[ad]\r\ncount=0");
     TIniFile ini(path);
     ASSERT_TRUE(ini.WriteString("option", "skin", "1"));
     ASSERT_TRUE(ini.WriteString("ad", "time", "500"));
-    EXPECT_EQ(Get(path), "[option]\r\nskin=1\r\n\r\n[ad]\r\ncount=0\r\ntime=500\r\n");
+    EXPECT_EQ(ReadAll(path), "[option]\r\nskin=1\r\n\r\n[ad]\r\ncount=0\r\ntime=500\r\n");
 }
 
 TEST_F(IniFileTest, MissingSectionIsAppended)
@@ -261,18 +237,18 @@ TEST_F(IniFileTest, MissingSectionIsAppended)
         {"[ad]\r\ncount=0\r\n", "[ad]\r\ncount=0\r\n[option]\r\nskin=1\r\n"},
         {"; only a comment", "; only a comment\r\n[option]\r\nskin=1\r\n"},
     };
-    const std::string path = PathOf("a.ini");
+    const std::string path = dir_.File("a.ini");
     for (const Case& c : cases) {
-        Put(path, c.before);
+        WriteAll(path, c.before);
         ASSERT_TRUE(TIniFile(path).WriteString("option", "skin", "1"));
-        EXPECT_EQ(Get(path), c.after) << c.before;
+        EXPECT_EQ(ReadAll(path), c.after) << c.before;
     }
 }
 
 TEST_F(IniFileTest, RefusesNamesAndValuesThatWouldNotReadBack)
 {
-    const std::string path = PathOf("a.ini");
-    Put(path, "[option]\r\nskin=1\r\n");
+    const std::string path = dir_.File("a.ini");
+    WriteAll(path, "[option]\r\nskin=1\r\n");
     TIniFile ini(path);
     struct Case {
         const char* section;
@@ -293,7 +269,7 @@ TEST_F(IniFileTest, RefusesNamesAndValuesThatWouldNotReadBack)
     };
     for (const Case& c : cases)
         EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value)) << c.key;
-    EXPECT_EQ(Get(path), "[option]\r\nskin=1\r\n");
+    EXPECT_EQ(ReadAll(path), "[option]\r\nskin=1\r\n");
 }
 
 TEST_F(IniFileTest, UnwritableFolderFailsAndKeepsTheFile)
@@ -301,29 +277,29 @@ TEST_F(IniFileTest, UnwritableFolderFailsAndKeepsTheFile)
     std::string path;
     if (::geteuid() == 0) {
         // Permissions do not stop root; a parent that is a regular file stops everyone.
-        Put(PathOf("plain"), "x");
-        path = PathOf("plain") + "/vrn_custom.ini";
+        WriteAll(dir_.File("plain"), "x");
+        path = dir_.File("plain") + "/vrn_custom.ini";
         EXPECT_FALSE(TIniFile(path).WriteString("option", "skin", "2"));
-        EXPECT_EQ(Get(PathOf("plain")), "x");
+        EXPECT_EQ(ReadAll(dir_.File("plain")), "x");
         return;
     }
-    fs::create_directory(PathOf("ro"));
-    path = PathOf("ro") + "/vrn_custom.ini";
-    Put(path, "[option]\r\nskin=1\r\n");
-    ASSERT_EQ(::chmod(PathOf("ro").c_str(), 0555), 0);
+    fs::create_directory(dir_.File("ro"));
+    path = dir_.File("ro") + "/vrn_custom.ini";
+    WriteAll(path, "[option]\r\nskin=1\r\n");
+    ASSERT_EQ(::chmod(dir_.File("ro").c_str(), 0555), 0);
     TIniFile ini(path);
     EXPECT_FALSE(ini.WriteString("option", "skin", "2"));
     EXPECT_FALSE(ini.WriteString("option", "option_group", "2"));
-    EXPECT_EQ(Get(path), "[option]\r\nskin=1\r\n");
+    EXPECT_EQ(ReadAll(path), "[option]\r\nskin=1\r\n");
     EXPECT_EQ(ini.ReadString("option", "skin", ""), "1");
-    EXPECT_FALSE(TIniFile(PathOf("ro") + "/new.ini").WriteString("option", "skin", "2"));
-    EXPECT_FALSE(fs::exists(PathOf("ro") + "/new.ini"));
+    EXPECT_FALSE(TIniFile(dir_.File("ro") + "/new.ini").WriteString("option", "skin", "2"));
+    EXPECT_FALSE(fs::exists(dir_.File("ro") + "/new.ini"));
 }
 
 TEST_F(IniFileTest, ALoneCarriageReturnEndsALine)
 {
-    const std::string path = PathOf("vrn_custom.ini");
-    Put(path, "[option]\rskin=2\roption_group=4\r[other]\rskin=9");
+    const std::string path = dir_.File("vrn_custom.ini");
+    WriteAll(path, "[option]\rskin=2\roption_group=4\r[other]\rskin=9");
     TIniFile ini(path);
     EXPECT_EQ(ini.ReadString("option", "skin", "1"), "2");
     EXPECT_EQ(ini.ReadString("option", "option_group", "0"), "4");
@@ -331,19 +307,19 @@ TEST_F(IniFileTest, ALoneCarriageReturnEndsALine)
     ASSERT_TRUE(ini.WriteString("option", "skin", "3"));
     ASSERT_TRUE(ini.WriteString("option", "option_data_dw", "1"));
     // The key's line changes in place and a new one follows the file's own line ending.
-    EXPECT_EQ(Get(path), "[option]\rskin=3\roption_group=4\roption_data_dw=1\r[other]\rskin=9");
+    EXPECT_EQ(ReadAll(path), "[option]\rskin=3\roption_group=4\roption_data_dw=1\r[other]\rskin=9");
 
     // Mixed endings keep each line's own; a CR before the LF is one CRLF ending.
-    Put(path, "[a]\r\nx=1\ry=2\nz=3\r\r\n");
+    WriteAll(path, "[a]\r\nx=1\ry=2\nz=3\r\r\n");
     EXPECT_EQ(TIniFile(path).ReadString("a", "y", "-"), "2");
     ASSERT_TRUE(TIniFile(path).WriteString("a", "y", "5"));
-    EXPECT_EQ(Get(path), "[a]\r\nx=1\ry=5\nz=3\r\r\n");
+    EXPECT_EQ(ReadAll(path), "[a]\r\nx=1\ry=5\nz=3\r\r\n");
 }
 
 TEST_F(IniFileTest, SectionReadOnceGivesWhatEachKeyReadGives)
 {
-    const std::string path = PathOf("vrn_custom.ini");
-    Put(path, kCustom);
+    const std::string path = dir_.File("vrn_custom.ini");
+    WriteAll(path, kCustom);
     const TIniFile ini(path);
     const vrn::platform::TIniSection option = ini.ReadSection("OPTION");
     for (const char* key : {"option_group", "OPTION_GROUP", "skin", "option_data_dw", "option_data_type",
@@ -352,7 +328,7 @@ TEST_F(IniFileTest, SectionReadOnceGivesWhatEachKeyReadGives)
     EXPECT_EQ(option.KeyCount(), 4u); // option_group, skin, option_data_dw, name
     EXPECT_EQ(ini.ReadSection("分组").ReadString("全部", ""), "万元");
     EXPECT_EQ(ini.ReadSection("missing").KeyCount(), 0u);
-    EXPECT_EQ(TIniFile(PathOf("none.ini")).ReadSection("option").ReadString("skin", "1"), "1");
+    EXPECT_EQ(TIniFile(dir_.File("none.ini")).ReadSection("option").ReadString("skin", "1"), "1");
 }
 
 // Runs f(path of `name` in `folder`) as an unprivileged user when this process is root (a
@@ -383,39 +359,39 @@ template <class F> bool AsUnprivilegedUser(const fs::path& folder, const std::st
 TEST_F(IniFileTest, AReadOnlyFileIsNotReplaced)
 {
     // The folder may be written by everyone; only the file itself is read-only.
-    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
-    const std::string path = PathOf("vrn_custom.ini");
+    ASSERT_EQ(::chmod(dir_.Path().c_str(), 0777), 0);
+    const std::string path = dir_.File("vrn_custom.ini");
     const std::string before = "[option]\r\nskin=1\r\n";
-    Put(path, before);
+    WriteAll(path, before);
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     const auto writeSkin
         = [](const std::string& file) { return TIniFile(file).WriteString("option", "skin", "2"); };
 
-    EXPECT_FALSE(AsUnprivilegedUser(dir_, "vrn_custom.ini", writeSkin));
-    EXPECT_EQ(Get(path), before);
+    EXPECT_FALSE(AsUnprivilegedUser(dir_.Path(), "vrn_custom.ini", writeSkin));
+    EXPECT_EQ(ReadAll(path), before);
     struct stat st { };
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0444u);
-    EXPECT_EQ(Entries(), std::vector<std::string>{"vrn_custom.ini"}); // no temporary file left
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"vrn_custom.ini"}); // no temporary file left
 
     // The same file made writable again takes the write.
     ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
-    EXPECT_TRUE(AsUnprivilegedUser(dir_, "vrn_custom.ini", writeSkin));
-    EXPECT_EQ(Get(path), "[option]\r\nskin=2\r\n");
+    EXPECT_TRUE(AsUnprivilegedUser(dir_.Path(), "vrn_custom.ini", writeSkin));
+    EXPECT_EQ(ReadAll(path), "[option]\r\nskin=2\r\n");
 }
 
 TEST_F(IniFileTest, ReplacementKeepsPermissionsAndFollowsLinks)
 {
-    const std::string path = PathOf("vrn_custom.ini");
-    Put(path, "[option]\nskin=1\n");
+    const std::string path = dir_.File("vrn_custom.ini");
+    WriteAll(path, "[option]\nskin=1\n");
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-    ASSERT_EQ(::symlink("vrn_custom.ini", PathOf("link.ini").c_str()), 0);
+    ASSERT_EQ(::symlink("vrn_custom.ini", dir_.File("link.ini").c_str()), 0);
 
-    ASSERT_TRUE(TIniFile(PathOf("link.ini")).WriteString("option", "skin", "3"));
-    EXPECT_TRUE(fs::is_symlink(PathOf("link.ini")));
-    EXPECT_EQ(Get(path), "[option]\nskin=3\n");
+    ASSERT_TRUE(TIniFile(dir_.File("link.ini")).WriteString("option", "skin", "3"));
+    EXPECT_TRUE(fs::is_symlink(dir_.File("link.ini")));
+    EXPECT_EQ(ReadAll(path), "[option]\nskin=3\n");
     struct stat st { };
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(Entries().size(), 2u); // the file and the link, no temporary file
+    EXPECT_EQ(dir_.Entries().size(), 2u); // the file and the link, no temporary file
 }

@@ -3,13 +3,13 @@
 
 #include <QByteArray>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <string>
 
 #include "platform/sys/system.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -123,7 +123,8 @@ TEST_F(InstanceLockTest, ARuntimeFolderThatIsNotPrivateAndOursIsPassedOver)
                 fs::create_directory_symlink(elsewhere, run);
             }},
         {"missing", [](const fs::path&, const fs::path&) {}},
-        {"a plain file", [](const fs::path& run, const fs::path&) { std::ofstream(run) << "x"; }},
+        {"a plain file",
+            [](const fs::path& run, const fs::path&) { vrn::test::WriteAll(run.string(), "x"); }},
         {"a lock file that is a link",
             [this](const fs::path& run, const fs::path& elsewhere) {
                 MakeFolder(run, fs::perms::owner_all);
@@ -166,7 +167,8 @@ TEST_F(InstanceLockTest, WithoutAFitFolderThereIsNoLockAndNothingIsWrittenElsewh
             }},
         {"open to the group and others",
             [](const fs::path& folder, const fs::path&) { MakeFolder(folder, fs::perms::all); }},
-        {"a plain file", [](const fs::path& folder, const fs::path&) { std::ofstream(folder) << "x"; }},
+        {"a plain file",
+            [](const fs::path& folder, const fs::path&) { vrn::test::WriteAll(folder.string(), "x"); }},
         {"made first by another user",
             [](const fs::path& folder, const fs::path&) { MakeFolder(folder, fs::perms::all, kOtherUser); },
             true},

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,116 @@ TEST(StrToFloat, FailureNamesTheTextAsGiven)
             EXPECT_EQ(std::string(e.what()), "'" + text + "' is not a valid floating point value");
         }
     }
+}
+
+// ---- Whole numbers ----
+
+namespace {
+
+// StrToInt fails naming the text as it was given, untrimmed.
+void ExpectNotAnInteger(std::string_view text)
+{
+    try {
+        StrToInt(text);
+        ADD_FAILURE() << "no exception for '" << text << "'";
+    } catch (const EConvertError& e) {
+        const std::string message = "'" + std::string(text) + "' is not a valid integer value";
+        EXPECT_STREQ(e.what(), message.c_str());
+    }
+}
+
+} // namespace
+
+TEST(StrToInt, OneRuleForSignBlanksAndRange)
+{
+    struct Case {
+        std::string_view text;
+        std::optional<int> value;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"42", 42},
+        {"+1", 1},
+        {"-1", -1},
+        {"-0", 0},
+        {"007", 7},
+        {" 12 ", 12},
+        {"\t7\r\n", 7},
+        {"  +3", 3},
+        {"2147483647", std::numeric_limits<int>::max()},
+        {"-2147483648", std::numeric_limits<int>::min()},
+        {"+0000000000000000000002147483647", std::numeric_limits<int>::max()},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"4294967297", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"+-1", std::nullopt},
+        {"-+1", std::nullopt},
+        {"--1", std::nullopt},
+        {"+ 1", std::nullopt},
+        {"1 2", std::nullopt},
+        {"1.5", std::nullopt},
+        {"1e3", std::nullopt},
+        {"0x10", std::nullopt},
+        {"$10", std::nullopt},
+        {"1,000", std::nullopt},
+        {"12abc", std::nullopt},
+        {"１２", std::nullopt}, // full-width digits
+        {std::string_view("12\0"
+                          "3",
+             4),
+            std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TryStrToInt(c.text), c.value) << "'" << c.text << "'";
+        if (c.value)
+            EXPECT_EQ(StrToInt(c.text), *c.value) << "'" << c.text << "'";
+        else
+            ExpectNotAnInteger(c.text);
+    }
+}
+
+TEST(StrToInt, ReadsOnlyTheTextViewed)
+{
+    const std::string_view digits = "1234567";
+    EXPECT_EQ(TryStrToInt(digits.substr(0, 3)), 123);
+    EXPECT_EQ(TryStrToInt(digits.substr(4, 2)), 56);
+}
+
+// ---- Messages ----
+
+TEST(Substitute, PutsEachValueWhereItsMarkerStands)
+{
+    struct Case {
+        std::string_view pattern;
+        std::initializer_list<std::string_view> values;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {"%1保存成功！", {"利润表"}, "利润表保存成功！"},
+        {"文件“%1”看来是%2，不是%3。", {"a.csv", "利润表", "资产负债表"},
+            "文件“a.csv”看来是利润表，不是资产负债表。"},
+        {"%2在%1之后", {"一", "二"}, "二在一之后"},
+        {"%1与%1", {"甲"}, "甲与甲"},
+        {"没有标记", {"x"}, "没有标记"},
+        {"", {"x"}, ""},
+        {"%1", {""}, ""},
+        // What a value brings in is not read for markers again.
+        {"“%1”与%2", {"%2", "乙"}, "“%2”与乙"},
+        {"%1%2", {"%", "1"}, "%1"},
+        // A marker without a value and every other "%" stay as written.
+        {"%1和%2", {"甲"}, "甲和%2"},
+        {"%1", {}, "%1"},
+        {"100%", {"x"}, "100%"},
+        {"%0 %a %%1 %", {"x"}, "%0 %a %x %"},
+        {"%9", {"1", "2", "3", "4", "5", "6", "7", "8", "九"}, "九"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Substitute(c.pattern, c.values), c.text) << c.pattern;
 }
 
 // ---- Formatting ----

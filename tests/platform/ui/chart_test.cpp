@@ -19,15 +19,12 @@
 #include "support/chart_pixels.h"
 #include "support/eventually.h"
 #include "support/screen_pixels.h"
+#include "support/text.h"
 
 using namespace vrn::platform;
+using vrn::test::q;
 
 namespace {
-
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 QLineSeries* lineView(TChart& chart, int i)
 {
@@ -48,7 +45,7 @@ int pixelsOf(TChart& chart, const QColor& color)
 void addLine(TChart& chart, const char* title, std::initializer_list<double> values)
 {
     auto series = std::make_unique<TLineSeries>();
-    series->SetTitle(u8(title));
+    series->SetTitle(q(title));
     int date = 20200331;
     for (double v : values)
         series->Add(v, QString::number(date++));
@@ -135,20 +132,20 @@ TEST_F(ChartOnScreenTest, AResizedChartIsRedrawnWhole)
 TEST(Chart, PointsKeepValuesAndLabelsInOrder)
 {
     TChart chart;
-    TLineSeries* s = chart.AddLineSeries(u8("货币资金"));
+    TLineSeries* s = chart.AddLineSeries(q("货币资金"));
     const struct {
         double value;
         const char* label;
     } points[] = {{1.5, "20200331"}, {-2e10, "20200630"}, {0, ""}, {3, "20200630"}};
     for (const auto& p : points)
-        s->Add(p.value, u8(p.label));
+        s->Add(p.value, q(p.label));
 
     ASSERT_EQ(s->Count(), 4);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(s->YValue(i), points[i].value);
-        EXPECT_EQ(s->XLabel(i), u8(points[i].label));
+        EXPECT_EQ(s->XLabel(i), q(points[i].label));
     }
-    EXPECT_EQ(s->Title(), u8("货币资金"));
+    EXPECT_EQ(s->Title(), q("货币资金"));
     EXPECT_EQ(s->ParentChart(), &chart);
 
     chart.Refresh();
@@ -157,14 +154,14 @@ TEST(Chart, PointsKeepValuesAndLabelsInOrder)
     ASSERT_EQ(view->count(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(view->at(i), QPointF(i, points[i].value)) << i; // placed by index
-    EXPECT_EQ(view->name(), u8("货币资金"));
+    EXPECT_EQ(view->name(), q("货币资金"));
 }
 
 TEST(Chart, IndexOutsideTheSeriesOrChartIsAClearError)
 {
     TChart chart;
-    TLineSeries* s = chart.AddLineSeries(u8("a"));
-    s->Add(1, u8("x"));
+    TLineSeries* s = chart.AddLineSeries(q("a"));
+    s->Add(1, q("x"));
     for (int bad : {-1, 1}) {
         try {
             s->YValue(bad);
@@ -194,7 +191,7 @@ TEST(Chart, EachSeriesTakesTheNextPaletteColourAndRemoveAllStartsAgain)
     TChart chart;
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 14; ++i)
-            chart.AddLineSeries(QString::number(i))->Add(i, u8("d"));
+            chart.AddLineSeries(QString::number(i))->Add(i, q("d"));
         chart.Refresh();
         for (int i = 0; i < 14; ++i) {
             EXPECT_EQ(chart.Series(i)->SeriesColor(), TChart::PaletteColor(i)) << round << i;
@@ -260,26 +257,26 @@ TEST(Chart, RebuildsReuseTheQtSeriesAndReplaceTheirPointsOnce)
     EXPECT_EQ(shownViews(chart), 1);
     EXPECT_EQ(lineView(chart, 1)->count(), 0);
     EXPECT_EQ(lineView(chart, 2)->count(), 0);
-    EXPECT_EQ(chart.LegendTitles(), QStringList{u8("0")});
+    EXPECT_EQ(chart.LegendTitles(), QStringList{q("0")});
 
     // More lines than before: the spare ones first, then new ones after them.
     build(4, 1);
     ASSERT_EQ(chart.QtChart()->series().size(), 4);
     EXPECT_EQ(chart.QtChart()->series().mid(0, 3), views);
     EXPECT_EQ(shownViews(chart), 4);
-    EXPECT_EQ(chart.LegendTitles(), (QStringList{u8("0"), u8("1"), u8("2"), u8("3")}));
+    EXPECT_EQ(chart.LegendTitles(), (QStringList{q("0"), q("1"), q("2"), q("3")}));
 }
 
 TEST(Chart, ARebuildWithOtherKindsKeepsTheLegendInTheOrderOfTheSeries)
 {
     TChart chart;
-    chart.AddLineSeries(u8("line"))->Add(1, u8("d"));
-    chart.AddBarSeries(u8("bars"))->Add(2, u8("d"));
+    chart.AddLineSeries(q("line"))->Add(1, q("d"));
+    chart.AddBarSeries(q("bars"))->Add(2, q("d"));
     chart.Refresh();
     chart.RemoveAllSeries();
-    chart.AddBarSeries(u8("新柱"))->Add(3, u8("d"));
-    chart.AddLineSeries(u8("新线"))->Add(4, u8("d"));
-    EXPECT_EQ(chart.LegendTitles(), (QStringList{u8("新柱"), u8("新线")}));
+    chart.AddBarSeries(q("新柱"))->Add(3, q("d"));
+    chart.AddLineSeries(q("新线"))->Add(4, q("d"));
+    EXPECT_EQ(chart.LegendTitles(), (QStringList{q("新柱"), q("新线")}));
     EXPECT_EQ(shownViews(chart), 2);
     EXPECT_EQ(chart.QtChart()->series().size(), 2); // a Qt series of another kind is not kept
 }
@@ -287,16 +284,16 @@ TEST(Chart, ARebuildWithOtherKindsKeepsTheLegendInTheOrderOfTheSeries)
 TEST(Chart, LegendListsSeriesByTitleInOrderExceptThoseKeptOut)
 {
     TChart chart;
-    chart.AddLineSeries(u8("资产合计"));
-    TLineSeries* hidden = chart.AddLineSeries(u8("hidden"));
+    chart.AddLineSeries(q("资产合计"));
+    TLineSeries* hidden = chart.AddLineSeries(q("hidden"));
     hidden->SetShowInLegend(false);
-    chart.AddBarSeries(u8("营业收入"));
-    TLineSeries* renamed = chart.AddLineSeries(u8("old"));
-    EXPECT_EQ(chart.LegendTitles(), (QStringList{u8("资产合计"), u8("营业收入"), u8("old")}));
+    chart.AddBarSeries(q("营业收入"));
+    TLineSeries* renamed = chart.AddLineSeries(q("old"));
+    EXPECT_EQ(chart.LegendTitles(), (QStringList{q("资产合计"), q("营业收入"), q("old")}));
 
-    renamed->SetTitle(u8("新"));
+    renamed->SetTitle(q("新"));
     hidden->SetShowInLegend(true);
-    EXPECT_EQ(chart.LegendTitles(), (QStringList{u8("资产合计"), u8("hidden"), u8("营业收入"), u8("新")}));
+    EXPECT_EQ(chart.LegendTitles(), (QStringList{q("资产合计"), q("hidden"), q("营业收入"), q("新")}));
 
     // On screen the entry kept out is not drawn.
     hidden->SetShowInLegend(false);
@@ -326,8 +323,8 @@ TEST(Chart, APlotWithoutLegendEntriesTakesTheWholeWidth)
     };
     const qreal bare = plotRight();
     EXPECT_GT(bare, 600 - 40);
-    TBarSeries* bars = chart.AddBarSeries(u8("期间费用率与毛利率比值"));
-    bars->Add(25, u8("20201231"));
+    TBarSeries* bars = chart.AddBarSeries(q("期间费用率与毛利率比值"));
+    bars->Add(25, q("20201231"));
     bars->SetShowInLegend(false);
     EXPECT_EQ(plotRight(), bare);
     EXPECT_FALSE(chart.QtChart()->legend()->isVisible());
@@ -346,19 +343,18 @@ TEST(Chart, CategoryAxisShowsTheLabelsOfTheFirstSeriesHavingEachPosition)
         std::vector<std::vector<const char*>> series;
         QStringList axis;
     } cases[] = {
-        {"first series rules", {{"A", "B"}, {"X", "Y"}}, {u8("A"), u8("B")}},
-        {"longer later series", {{"A"}, {"X", "Y", "Z"}}, {u8("A"), u8("Y"), u8("Z")}},
-        {"empty first series", {{}, {"X", "Y"}}, {u8("X"), u8("Y")}},
-        {"repeated and empty labels keep their place", {{"", "D", "D", ""}},
-            {u8(""), u8("D"), u8("D"), u8("")}},
+        {"first series rules", {{"A", "B"}, {"X", "Y"}}, {q("A"), q("B")}},
+        {"longer later series", {{"A"}, {"X", "Y", "Z"}}, {q("A"), q("Y"), q("Z")}},
+        {"empty first series", {{}, {"X", "Y"}}, {q("X"), q("Y")}},
+        {"repeated and empty labels keep their place", {{"", "D", "D", ""}}, {q(""), q("D"), q("D"), q("")}},
         {"no points", {{}, {}}, {}},
     };
     for (const auto& c : cases) {
         TChart chart;
         for (const auto& labels : c.series) {
-            TLineSeries* s = chart.AddLineSeries(u8("s"));
+            TLineSeries* s = chart.AddLineSeries(q("s"));
             for (const char* l : labels)
-                s->Add(1, u8(l));
+                s->Add(1, q(l));
         }
         EXPECT_EQ(chart.AxisLabels(), c.axis) << c.name;
     }
@@ -377,7 +373,7 @@ TEST(Chart, AxisWritesEveryNthDateFromTheNewestSoThatLabelsNeverMeet)
         TChart chart;
         chart.resize(c.width, 243);
         chart.show();
-        TLineSeries* s = chart.AddLineSeries(u8("货币资金"));
+        TLineSeries* s = chart.AddLineSeries(q("货币资金"));
         QStringList dates;
         for (int d = 0; d < c.dates; ++d) {
             dates.append(QString::number(19000331 + 10000 * (d / 4) + 300 * (d % 4)));
@@ -425,12 +421,12 @@ TEST(Chart, ValueAxisFitsEveryValueAndBarsStandOnZero)
     for (const auto& c : cases) {
         TChart chart;
         TChartSeries* a
-            = c.bars ? static_cast<TChartSeries*>(chart.AddBarSeries(u8("a"))) : chart.AddLineSeries(u8("a"));
+            = c.bars ? static_cast<TChartSeries*>(chart.AddBarSeries(q("a"))) : chart.AddLineSeries(q("a"));
         for (double v : c.a)
-            a->Add(v, u8("d"));
-        TLineSeries* b = chart.AddLineSeries(u8("b"));
+            a->Add(v, q("d"));
+        TLineSeries* b = chart.AddLineSeries(q("b"));
         for (double v : c.b)
-            b->Add(v, u8("d"));
+            b->Add(v, q("d"));
         const double lo = chart.ValueAxisMin();
         const double hi = chart.ValueAxisMax();
         EXPECT_LE(lo, c.mustShowLow) << c.name;
@@ -596,7 +592,7 @@ TEST(Chart, RebuildsBetweenFarRangesKeepAFewTicks)
 TEST(Chart, PointsAddedOneByOneReachTheViewInOneChange)
 {
     TChart chart;
-    TLineSeries* s = chart.AddLineSeries(u8("s"));
+    TLineSeries* s = chart.AddLineSeries(q("s"));
     chart.Refresh();
     QLineSeries* view = lineView(chart, 0);
     QSignalSpy added(view, &QXYSeries::pointAdded);
@@ -620,7 +616,7 @@ TEST(Chart, ALongLineIsDrawnFromTheExtremesOfItsRunsAndKeepsEveryPoint)
     TChart chart;
     chart.resize(900, 243);
     chart.show();
-    TLineSeries* s = chart.AddLineSeries(u8("s"));
+    TLineSeries* s = chart.AddLineSeries(q("s"));
     constexpr int kPoints = 200000;
     for (int i = 0; i < kPoints; ++i)
         s->Add(i == 123457 ? -5e6 : i == 3 ? 7e6 : (i % 1000) * 1.5, QString::number(20000000 + i));
@@ -649,14 +645,14 @@ TEST(Chart, ALongLineIsDrawnFromTheExtremesOfItsRunsAndKeepsEveryPoint)
     EXPECT_GE(chart.ValueAxisMax(), 7e6);
     EXPECT_EQ(chart.AxisLabels().size(), kPoints);
     EXPECT_LE(chart.ShownAxisLabels().size(), 900 / 40);
-    EXPECT_EQ(chart.ShownAxisLabels().back(), u8("20199999"));
+    EXPECT_EQ(chart.ShownAxisLabels().back(), q("20199999"));
     QCoreApplication::processEvents();
     EXPECT_EQ(vrn::test::AxisLabelRuns(chart).size(), static_cast<size_t>(chart.ShownAxisLabels().size()));
 
     // A short line again is drawn point for point, with its markers.
     chart.RemoveAllSeries();
-    TLineSeries* shortLine = chart.AddLineSeries(u8("s"));
-    shortLine->Add(1, u8("a"));
+    TLineSeries* shortLine = chart.AddLineSeries(q("s"));
+    shortLine->Add(1, q("a"));
     chart.Refresh();
     EXPECT_EQ(lineView(chart, 0)->count(), 1);
     EXPECT_TRUE(lineView(chart, 0)->pointsVisible());
@@ -671,7 +667,7 @@ TEST(Chart, NoDateStaysOnTheAxisWhenTheLinesGoOrHaveNoPoints)
     chart.show();
     const auto fill = [&](int points) {
         chart.RemoveAllSeries();
-        TLineSeries* s = chart.AddLineSeries(u8("营业收入"));
+        TLineSeries* s = chart.AddLineSeries(q("营业收入"));
         for (int p = 0; p < points; ++p)
             s->Add(p, QString::number(20201231 + 10000 * p));
         QCoreApplication::processEvents();
@@ -687,7 +683,7 @@ TEST(Chart, NoDateStaysOnTheAxisWhenTheLinesGoOrHaveNoPoints)
     fill(0);
     EXPECT_TRUE(vrn::test::AxisLabelRuns(chart).empty());
     EXPECT_TRUE(chart.ShownAxisLabels().isEmpty());
-    EXPECT_EQ(chart.LegendTitles(), QStringList{u8("营业收入")});
+    EXPECT_EQ(chart.LegendTitles(), QStringList{q("营业收入")});
 
     fill(2);
     EXPECT_EQ(vrn::test::AxisLabelRuns(chart).size(), 2u);
@@ -697,9 +693,9 @@ TEST(Chart, SeriesFilledBeforeItIsAddedAppearsWhole)
 {
     TChart chart;
     auto series = std::make_unique<TLineSeries>();
-    series->SetTitle(u8("t"));
-    series->Add(1, u8("a"));
-    series->Add(2, u8("b"));
+    series->SetTitle(q("t"));
+    series->Add(1, q("a"));
+    series->Add(2, q("b"));
     EXPECT_EQ(series->ParentChart(), nullptr);
     EXPECT_FALSE(series->SeriesColor().isValid());
     EXPECT_TRUE(chart.QtChart()->series().isEmpty());
@@ -709,25 +705,25 @@ TEST(Chart, SeriesFilledBeforeItIsAddedAppearsWhole)
     EXPECT_EQ(raw->SeriesColor(), TChart::PaletteColor(0));
     chart.Refresh();
     EXPECT_EQ(lineView(chart, 0)->count(), 2);
-    EXPECT_EQ(chart.AxisLabels(), (QStringList{u8("a"), u8("b")}));
+    EXPECT_EQ(chart.AxisLabels(), (QStringList{q("a"), q("b")}));
 }
 
 TEST(Chart, BarSeriesHoldsValuesAndLabels)
 {
     TChart chart;
-    TBarSeries* bars = chart.AddBarSeries(u8("期间费用率与毛利率比值"));
+    TBarSeries* bars = chart.AddBarSeries(q("期间费用率与毛利率比值"));
     bars->SetShowInLegend(false);
     const double values[] = {25, 0, 12.5};
     const char* labels[] = {"20201231", "20211231", "20221231"};
     for (int i = 0; i < 3; ++i)
-        bars->Add(values[i], u8(labels[i]));
+        bars->Add(values[i], q(labels[i]));
 
     ASSERT_EQ(bars->Count(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(bars->YValue(i), values[i]);
-        EXPECT_EQ(bars->XLabel(i), u8(labels[i]));
+        EXPECT_EQ(bars->XLabel(i), q(labels[i]));
     }
-    EXPECT_EQ(chart.AxisLabels(), (QStringList{u8(labels[0]), u8(labels[1]), u8(labels[2])}));
+    EXPECT_EQ(chart.AxisLabels(), (QStringList{q(labels[0]), q(labels[1]), q(labels[2])}));
     EXPECT_TRUE(chart.LegendTitles().isEmpty());
 
     auto* view = qobject_cast<QBarSeries*>(chart.QtChart()->series().value(0));
@@ -738,10 +734,10 @@ TEST(Chart, BarSeriesHoldsValuesAndLabels)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(set->at(i), values[i]);
     EXPECT_EQ(set->color(), TChart::PaletteColor(0));
-    EXPECT_EQ(set->label(), u8("期间费用率与毛利率比值"));
+    EXPECT_EQ(set->label(), q("期间费用率与毛利率比值"));
 
     bars->Clear();
-    bars->Add(7, u8("x"));
+    bars->Add(7, q("x"));
     chart.Refresh();
     ASSERT_EQ(set->count(), 1);
     EXPECT_EQ(set->at(0), 7);
@@ -750,11 +746,11 @@ TEST(Chart, BarSeriesHoldsValuesAndLabels)
 TEST(Chart, TitleIsHiddenUntilAskedFor)
 {
     TChart chart;
-    chart.SetTitleText(u8("标题"));
+    chart.SetTitleText(q("标题"));
     EXPECT_FALSE(chart.TitleVisible());
     EXPECT_TRUE(chart.QtChart()->title().isEmpty());
     chart.SetTitleVisible(true);
-    EXPECT_EQ(chart.QtChart()->title(), u8("标题"));
+    EXPECT_EQ(chart.QtChart()->title(), q("标题"));
 }
 
 TEST(Chart, DrawsTheSeriesInItsColourOnWhite)
@@ -762,10 +758,10 @@ TEST(Chart, DrawsTheSeriesInItsColourOnWhite)
     TChart chart;
     chart.resize(400, 250);
     chart.show();
-    TLineSeries* s = chart.AddLineSeries(u8("s"));
+    TLineSeries* s = chart.AddLineSeries(q("s"));
     for (double v : {1.0, 5.0, 2.0, 8.0})
-        s->Add(v, u8("d"));
-    chart.AddBarSeries(u8("b"))->Add(3, u8("d"));
+        s->Add(v, q("d"));
+    chart.AddBarSeries(q("b"))->Add(3, q("d"));
     QCoreApplication::processEvents();
     const QColor line = TChart::PaletteColor(0);
     const QColor bar = TChart::PaletteColor(1);

@@ -3,10 +3,12 @@
 #include <QFontMetricsF>
 
 #include "support/figure_gap.h"
+#include "support/text.h"
 
 namespace {
 
 using namespace vrn::test::grid;
+using vrn::test::q;
 
 // --- drawing ------------------------------------------------------------------------------
 
@@ -143,7 +145,7 @@ TEST(GridCellText, AFigureThatDoesNotFitIsAFillOfHashesAndOtherTextIsLeftAlone)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const QString text = QString::fromUtf8(c.text);
+        const QString text = q(c.text);
         EXPECT_EQ(IsFigureText(text), c.figure);
         if (fm.horizontalAdvance(text) > 40) {
             EXPECT_EQ(CellTextToDraw(text, fm, 40), c.figure ? hashes(40) : text);

@@ -1,8 +1,11 @@
 #include "string_grid_fixture.h"
 
+#include "support/text.h"
+
 namespace {
 
 using namespace vrn::test::grid;
+using vrn::test::q;
 
 // --- contents -----------------------------------------------------------------------------
 
@@ -92,8 +95,8 @@ TEST_F(GridTest, Utf8TextsFillReaddedColumnsWithoutLeftoversOrTouchingCopies)
     for (int r = 0; r < 4; ++r)
         grid->SetCellText(2, r, cases[r].second);
     for (int r = 0; r < 4; ++r) {
-        EXPECT_EQ(grid->Cells(2, r), QString::fromUtf8(cases[r].second)) << r;
-        EXPECT_EQ(copies[r], QString::fromUtf8(cases[r].first)) << r;
+        EXPECT_EQ(grid->Cells(2, r), q(cases[r].second)) << r;
+        EXPECT_EQ(copies[r], q(cases[r].first)) << r;
     }
     grid->SetCellText(2, 0, "");
     EXPECT_TRUE(grid->Cells(2, 0).isEmpty());

@@ -3,7 +3,6 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
@@ -14,12 +13,16 @@
 #include "platform/sys/system.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
+#include "support/file_bytes.h"
 #include "support/main_window_fixture.h"
 #include "support/program_folder.h"
+#include "support/text.h"
 #include "workbench/main_window/main_window.h"
 #include "workbench/settings/settings.h"
 
 namespace {
+
+using vrn::test::q;
 
 struct Opened {
     QWidget* owner;
@@ -55,7 +58,7 @@ protected:
     }
     std::unique_ptr<Tfrm_main> WindowWithSettings(const std::string& ini)
     {
-        std::ofstream(folder_.File("vrn.ini"), std::ios::binary) << vrn::platform::Utf8ToGbk(ini);
+        vrn::test::WriteAll(folder_.File("vrn.ini"), vrn::platform::Utf8ToGbk(ini));
         freshLock();
         auto w = std::make_unique<Tfrm_main>();
         w->Panel_bottom->resize(600, 28);
@@ -166,8 +169,8 @@ TEST_F(AdLineTest, CaptionAndTargetSplitAtTheFirstBar)
     for (const auto& c : cases) {
         QLabel* incoming = w->AdState == 1 ? w->L_ad2 : w->L_ad1;
         w->Timer_adTimer();
-        EXPECT_EQ(incoming->text(), QString::fromUtf8(c.caption)) << c.entry;
-        EXPECT_EQ(incoming->property("hint").toString(), QString::fromUtf8(c.target)) << c.entry;
+        EXPECT_EQ(incoming->text(), q(c.caption)) << c.entry;
+        EXPECT_EQ(incoming->property("hint").toString(), q(c.target)) << c.entry;
         EXPECT_TRUE(RightAligned(*w, incoming)) << c.entry;
         if (!incoming->text().isEmpty()) {
             EXPECT_EQ(ShowsRed(incoming), c.red) << c.entry;

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -16,8 +15,10 @@
 #include "platform/ui/message_box.h"
 #include "support/charted_grids.h"
 #include "support/eventually.h"
+#include "support/file_bytes.h"
 #include "support/main_window_fixture.h"
 #include "support/program_folder.h"
+#include "support/text.h"
 #include "workbench/main_window/main_window.h"
 #include "workbench/main_window/toolbar_calls.h"
 #include "workbench/settings/settings.h"
@@ -31,6 +32,7 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 using Tables = std::array<Rows, 3>;
+using vrn::test::q;
 
 constexpr int kCodeColumn = 0;
 constexpr int kNameColumn = 1;
@@ -40,11 +42,6 @@ constexpr int kGroupColumn = 4;
 // stored in all three tables (two report dates in the balance sheet).
 const std::string kCode = "6009'\"2";
 const std::string kName = "乙\"股'份";
-
-QString u(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 std::vector<std::string> sorted(std::vector<std::string> v)
 {
@@ -106,8 +103,9 @@ protected:
     // Makes the window with the filter on group `groupIndex` and the company current.
     std::unique_ptr<Tfrm_main> window(int groupIndex = 1, bool select = true)
     {
-        std::ofstream(folder_.File("vrn_custom.ini"))
-            << "[option]\r\noption_group=" << groupIndex << "\r\noption_data_type=0\r\noption_data_dw=0\r\n";
+        vrn::test::WriteAll(folder_.File("vrn_custom.ini"),
+            "[option]\r\noption_group=" + std::to_string(groupIndex)
+                + "\r\noption_data_type=0\r\noption_data_dw=0\r\n");
         auto w = std::make_unique<Tfrm_main>();
         EXPECT_TRUE(vrn::test::ShowSettled(*w));
         if (select)
@@ -126,7 +124,7 @@ protected:
     static int rowOf(const Tfrm_main& w, const std::string& code)
     {
         for (int r = 0; r < w.sg_stock->RowCount(); ++r)
-            if (w.sg_stock->Cells(1, r) == u(code))
+            if (w.sg_stock->Cells(1, r) == q(code))
                 return r;
         return -1;
     }
@@ -202,7 +200,7 @@ protected:
 
     static void expectNotice(const MessageBoxRequest& box, const std::string& text)
     {
-        EXPECT_EQ(box.text, u(text));
+        EXPECT_EQ(box.text, q(text));
         EXPECT_EQ(box.caption, QStringLiteral("请注意"));
         EXPECT_EQ(box.flags, vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
         EXPECT_EQ(box.owner, nullptr);
@@ -220,11 +218,11 @@ TEST_F(CompanyOperationsTest, RenameChangesEveryRowOfTheCompanyAndNothingElse)
 {
     auto w = window();
     const Tables before = dump();
-    renameAnswer = u("新\"名'称");
+    renameAnswer = q("新\"名'称");
     MessageBoxRecorder boxes;
     fromToolbar(*w, 1);
     EXPECT_EQ(menuRect, QRect(ownerPos.x() + 150, ownerPos.y() + w->ToolBar1->height() + 50, 100, 3 * 30));
-    EXPECT_EQ(renameAsked, std::vector<QString>{u(kName)});
+    EXPECT_EQ(renameAsked, std::vector<QString>{q(kName)});
     EXPECT_EQ(dump(), expected(before, [](std::vector<std::string>& row) {
         row[kNameColumn] = "新\"名'称";
         return true;
@@ -252,7 +250,7 @@ TEST_F(CompanyOperationsTest, ChangeGroupMovesEveryRowOfTheCompany)
         const Tables before = dump();
         auto w = window();
         groupAsked.clear();
-        groupAnswer = u(c.chosen);
+        groupAnswer = q(c.chosen);
         MessageBoxRecorder boxes;
         fromToolbar(*w, 0);
         EXPECT_EQ(groupAsked, std::vector<QString>{QStringLiteral("1")});
@@ -284,7 +282,7 @@ TEST_F(CompanyOperationsTest, DeleteRemovesEveryRowOfTheCompanyAfterYes)
     EXPECT_EQ(dump(), expected(before, [](std::vector<std::string>&) { return false; }));
     EXPECT_EQ(listed(*w), sorted({"600001/甲", "600003/丙", after + "/丁"}));
     ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_EQ(boxes.boxes[0].text, u("是否删除企业“" + kName + "”及其对应的所有财报数据？"));
+    EXPECT_EQ(boxes.boxes[0].text, q("是否删除企业“" + kName + "”及其对应的所有财报数据？"));
     EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("请确认"));
     EXPECT_EQ(boxes.boxes[0].flags,
         vrn::platform::MB_YESNO | vrn::platform::MB_DEFBUTTON2 | vrn::platform::MB_ICONQUESTION
@@ -352,8 +350,8 @@ TEST_F(CompanyOperationsTest, CancelNoAndEmptyChoicesChangeNothing)
     ASSERT_GT(row, 0); // a reload would make row 0 current
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        renameAnswer = u(c.renameAnswer);
-        groupAnswer = u(c.groupAnswer);
+        renameAnswer = q(c.renameAnswer);
+        groupAnswer = q(c.groupAnswer);
         MessageBoxRecorder boxes(vrn::platform::IDNO);
         if (c.context)
             fromContextMenu(*w, c.item, row);
@@ -375,8 +373,8 @@ TEST_F(CompanyOperationsTest, AFailureOnTheLastTableLeavesAllThreeAsTheyWere)
                  "BEGIN SELECT RAISE(ABORT, 'cashflow refused'); END");
     auto w = window();
     const Tables before = dump();
-    renameAnswer = u("新名");
-    groupAnswer = u("分组2");
+    renameAnswer = q("新名");
+    groupAnswer = q("分组2");
     const int row = w->sg_stock->Row();
     for (int item : {0, 1, 2}) {
         SCOPED_TRACE(item);
@@ -392,7 +390,7 @@ TEST_F(CompanyOperationsTest, AFailureOnTheLastTableLeavesAllThreeAsTheyWere)
     }
     // The connection was let go: another one can write at once.
     folder_.Exec("DROP TRIGGER refuse_update");
-    renameAnswer = u("新名");
+    renameAnswer = q("新名");
     MessageBoxRecorder boxes;
     fromToolbar(*w, 1);
     EXPECT_EQ(dump(), expected(before, [](std::vector<std::string>& r) {
@@ -410,8 +408,8 @@ TEST_F(CompanyOperationsTest, AMissingDatabaseEndsTheProgramAtEachCheck)
         size_t questions;
     } cases[] = {{0, false, 0}, {1, false, 0}, {2, false, 1}, {0, true, 0}, {1, true, 0}, {2, true, 1}};
     auto w = window();
-    renameAnswer = u("新名");
-    groupAnswer = u("分组2");
+    renameAnswer = q("新名");
+    groupAnswer = q("分组2");
     const std::string db = folder_.DatabasePath();
     const std::string kept = db + ".kept";
     for (const auto& c : cases) {
@@ -449,7 +447,7 @@ TEST_F(CompanyOperationsTest, TheContextMenuWorksOnTheCurrentCompanyNotTheClicke
     const int current = w->sg_stock->Row();
     const int clicked = rowOf(*w, kCode);
     ASSERT_NE(current, clicked);
-    renameAnswer = u("新名");
+    renameAnswer = q("新名");
     {
         MessageBoxRecorder boxes;
         fromContextMenu(*w, 1, clicked);
@@ -509,8 +507,8 @@ TEST_F(CompanyOperationsTest, AnEmptyListOffersNothingToChange)
     for (const char* table : {"balancesheet", "income", "cashflow"})
         folder_.Exec(std::string("DELETE FROM ") + table);
     auto w = window(0, false);
-    renameAnswer = u("新名");
-    groupAnswer = u("分组2");
+    renameAnswer = q("新名");
+    groupAnswer = q("分组2");
     MessageBoxRecorder boxes(vrn::platform::IDYES);
     for (int item : {0, 1, 2})
         fromToolbar(*w, item);

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -16,6 +15,7 @@
 #include "platform/sys/program_folder.h"
 #include "platform/sys/system.h"
 #include "platform/ui/application.h"
+#include "support/file_bytes.h"
 #include "support/main_window_fixture.h"
 #include "support/program_folder.h"
 #include "support/text.h"
@@ -153,7 +153,7 @@ protected:
     static void expectMode(Tfrm_main& w, StatementKind kind, bool edit)
     {
         const TStringGrid& g = grid(w, kind);
-        EXPECT_EQ(button(w, kind).text(), edit ? kEditCaption : QString::fromUtf8(browseCaption(kind)));
+        EXPECT_EQ(button(w, kind).text(), edit ? kEditCaption : q(browseCaption(kind)));
         EXPECT_EQ(g.DefaultDrawing(), edit);
         EXPECT_EQ(g.Editing(), edit);
         EXPECT_EQ(g.RowSelect(), !edit);
@@ -275,10 +275,10 @@ TEST_F(EditModeTest, StateTable)
                     : kind == StatementKind::Income                         ? "利润表"
                                                                             : "现金流量表";
                 EXPECT_EQ(q.text,
-                    QStringLiteral("确定要用修改后%1数据覆盖原有数据？").arg(QString::fromUtf8(statement)));
+                    QStringLiteral("确定要用修改后%1数据覆盖原有数据？").arg(vrn::test::q(statement)));
                 if (c.event == Event::Yes) {
-                    EXPECT_EQ(boxes.boxes[1].text,
-                        QStringLiteral("%1修改成功！").arg(QString::fromUtf8(statement)));
+                    EXPECT_EQ(
+                        boxes.boxes[1].text, QStringLiteral("%1修改成功！").arg(vrn::test::q(statement)));
                     EXPECT_EQ(boxes.boxes[1].caption, QStringLiteral("请注意"));
                     EXPECT_EQ(boxes.boxes[1].flags, vrn::platform::MB_ICONINFORMATION);
                     EXPECT_EQ(boxes.boxes[1].owner, nullptr);
@@ -299,7 +299,7 @@ TEST_F(EditModeTest, StateTable)
 
 TEST_F(EditModeTest, EnteringForcesYuanReloadsAllThreeGridsAndRebuildsTheChart)
 {
-    std::ofstream(folder_.File("vrn_custom.ini"), std::ios::binary) << "[option]\r\noption_data_dw=1\r\n";
+    vrn::test::WriteAll(folder_.File("vrn_custom.ini"), "[option]\r\noption_data_dw=1\r\n");
     auto w = open();
     ASSERT_EQ(w->vrn_data_dw->Text(), QStringLiteral("万元"));
     EXPECT_EQ(cell(*w->sg_balancesheet, 2, 1), "0.10");
@@ -458,7 +458,7 @@ TEST_F(EditModeTest, ValueTextsThroughTheSave)
         {"-", "null:"}, {"NuLL", "null:"}, {"  ", "null:"}};
     int row = 1;
     for (const auto& c : cases)
-        w->sg_income->SetCells(2, row++, QString::fromUtf8(c.text));
+        w->sg_income->SetCells(2, row++, q(c.text));
     click(*w, StatementKind::Income, boxes, {IDYES});
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[1].text, QStringLiteral("利润表修改成功！"));
@@ -536,7 +536,7 @@ TEST_F(EditModeTest, SavingTheSameDateTwice)
     MessageBoxRecorder boxes;
     for (const char* value : {"1", "2"}) {
         click(*w, StatementKind::Income, boxes);
-        w->sg_income->SetCells(2, 2, QString::fromUtf8(value));
+        w->sg_income->SetCells(2, 2, q(value));
         click(*w, StatementKind::Income, boxes, {IDYES});
     }
     EXPECT_EQ(folder_.Dump(StatementKind::Income).size(), 2u);
@@ -823,7 +823,7 @@ TEST_F(EditModeTest, TheRowsLoadedAreTheRowsReplaced)
     const int row = rowOf(StatementKind::Income, "营业收入");
     for (size_t i = 0; i < std::size(cases); ++i) {
         ASSERT_EQ(cell(g, 2 + static_cast<int>(i), 0), cases[i].shown);
-        g.SetCells(2 + static_cast<int>(i), row, QString::fromUtf8(cases[i].typed));
+        g.SetCells(2 + static_cast<int>(i), row, q(cases[i].typed));
     }
     click(*w, StatementKind::Income, boxes, {IDYES});
     ASSERT_EQ(boxes.boxes.size(), 2u);

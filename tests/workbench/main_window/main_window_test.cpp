@@ -11,9 +11,7 @@
 #include <QToolButton>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +23,7 @@
 #include "support/charted_grids.h"
 #include "support/eventually.h"
 #include "support/figure_gap.h"
+#include "support/file_bytes.h"
 #include "support/main_window_fixture.h"
 #include "support/program_folder.h"
 #include "support/raised_text.h"
@@ -37,19 +36,10 @@
 using vrn::statements::StatementKind;
 using vrn::test::ExitRecorder;
 using vrn::test::MessageBoxRecorder;
+using vrn::test::ReadAll;
+using vrn::test::WriteAll;
 
 namespace {
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string cell(const vrn::platform::TStringGrid& g, int col, int row)
 {
@@ -81,7 +71,7 @@ TEST_F(MainWindowTest, StartsWithSavedFiltersAndTheFirstCompany)
 {
     addCompany("600001", "甲", "分组7");
     addCompany("600002", "乙", "");
-    writeFile(folder_.File("vrn_custom.ini"),
+    WriteAll(folder_.File("vrn_custom.ini"),
         "[option]\r\noption_group=7\r\noption_data_type=4\r\noption_data_dw=1\r\nskin=2\r\n");
     Tfrm_main w;
     EXPECT_EQ(w.vrn_stockgroup->Text(), QStringLiteral("分组7"));
@@ -100,7 +90,7 @@ TEST_F(MainWindowTest, ABlankArgumentEndsSilentlyWithoutWritingAnything)
 {
     for (const char* arg : {"", " \t "}) {
         argument_ = arg;
-        writeFile(folder_.File("vrn_apprun"), "new");
+        WriteAll(folder_.File("vrn_apprun"), "new");
         MessageBoxRecorder boxes;
         {
             freshLock();
@@ -161,7 +151,7 @@ public:
     std::string Text()
     {
         restore();
-        return readFile(path_);
+        return ReadAll(path_);
     }
 
 private:
@@ -185,7 +175,7 @@ TEST_F(MainWindowTest, ALockThatCannotBeMadeLetsTheWorkbenchStart)
     addCompany("1", "A", "");
     const std::string tmp = folder_.Path() + "tmp";
     std::filesystem::create_directory(tmp);
-    writeFile(tmp + "/vorlen-" + std::to_string(::getuid()), "not a folder");
+    WriteAll(tmp + "/vorlen-" + std::to_string(::getuid()), "not a folder");
     const QByteArray savedTmp = qgetenv("TMPDIR");
     const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
     qputenv("TMPDIR", QByteArray::fromStdString(tmp));
@@ -221,14 +211,14 @@ TEST_F(MainWindowTest, BadOptionsEndCreationOrLeaveABoxEmpty)
     addCompany("1", "A", "");
     addCompany("2", "B", "分组1");
     {
-        writeFile(folder_.File("vrn_custom.ini"), "[option]\r\noption_group=12\r\n");
+        WriteAll(folder_.File("vrn_custom.ini"), "[option]\r\noption_group=12\r\n");
         freshLock();
         Tfrm_main w;
         EXPECT_EQ(w.vrn_stockgroup->ItemIndex(), -1);
         EXPECT_EQ(listed(w), std::vector<std::string>{"1/A"}); // the empty group text
     }
     {
-        writeFile(folder_.File("vrn_custom.ini"), "[option]\r\noption_group=x\r\n");
+        WriteAll(folder_.File("vrn_custom.ini"), "[option]\r\noption_group=x\r\n");
         MessageBoxRecorder boxes;
         freshLock();
         Tfrm_main w;
@@ -276,9 +266,9 @@ TEST_F(MainWindowTest, ClosingSwapsInANewLauncher)
         std::remove(folder_.File("vrn_apprun").c_str());
         std::remove(folder_.File("Vorlen").c_str());
         if (c.fresh)
-            writeFile(folder_.File("vrn_apprun"), "new");
+            WriteAll(folder_.File("vrn_apprun"), "new");
         if (c.installed)
-            writeFile(folder_.File("Vorlen"), "old");
+            WriteAll(folder_.File("Vorlen"), "old");
         slept_ = 0;
         {
             freshLock();
@@ -286,10 +276,7 @@ TEST_F(MainWindowTest, ClosingSwapsInANewLauncher)
             w.show();
             w.close();
         }
-        std::ifstream in(folder_.File("Vorlen"));
-        std::string text;
-        in >> text;
-        EXPECT_EQ(text, c.expectInstalled ? c.expectInstalled : "");
+        EXPECT_EQ(ReadAll(folder_.File("Vorlen")), c.expectInstalled ? c.expectInstalled : "");
         EXPECT_EQ(vrn::platform::FileExists(folder_.File("vrn_apprun")), c.expectFresh);
         EXPECT_EQ(slept_, c.sleep);
     }
@@ -298,13 +285,13 @@ TEST_F(MainWindowTest, ClosingSwapsInANewLauncher)
 TEST_F(MainWindowTest, TheInstalledLauncherStaysUntilTheNewOneIsRenamedOverIt)
 {
     addCompany("1", "A", "");
-    writeFile(folder_.File("vrn_apprun"), "new");
-    writeFile(folder_.File("Vorlen"), "old");
+    WriteAll(folder_.File("vrn_apprun"), "new");
+    WriteAll(folder_.File("Vorlen"), "old");
     struct stat fresh { };
     ASSERT_EQ(::stat(folder_.File("vrn_apprun").c_str(), &fresh), 0);
     std::vector<std::string> duringTheWait;
     vrn::platform::SetSleepHook([&](int) {
-        duringTheWait = {readFile(folder_.File("Vorlen")), readFile(folder_.File("vrn_apprun"))};
+        duringTheWait = {ReadAll(folder_.File("Vorlen")), ReadAll(folder_.File("vrn_apprun"))};
     });
     {
         Tfrm_main w;
@@ -312,7 +299,7 @@ TEST_F(MainWindowTest, TheInstalledLauncherStaysUntilTheNewOneIsRenamedOverIt)
         w.close();
     }
     EXPECT_EQ(duringTheWait, (std::vector<std::string>{"old", "new"}));
-    EXPECT_EQ(readFile(folder_.File("Vorlen")), "new");
+    EXPECT_EQ(ReadAll(folder_.File("Vorlen")), "new");
     EXPECT_FALSE(vrn::platform::FileExists(folder_.File("vrn_apprun")));
     struct stat installed { };
     ASSERT_EQ(::stat(folder_.File("Vorlen").c_str(), &installed), 0);
@@ -328,16 +315,16 @@ TEST_F(MainWindowTest, TheNewLauncherIsInstalledExecutableWhateverItsMode)
         mode_t installed;
     } cases[] = {{0644, 0755}, {0600, 0700}, {0640, 0750}, {0755, 0755}};
     for (const auto& c : cases) {
-        writeFile(folder_.File("vrn_apprun"), "new");
+        WriteAll(folder_.File("vrn_apprun"), "new");
         ASSERT_EQ(::chmod(folder_.File("vrn_apprun").c_str(), c.fresh), 0);
-        writeFile(folder_.File("Vorlen"), "old");
+        WriteAll(folder_.File("Vorlen"), "old");
         {
             freshLock();
             Tfrm_main w;
             w.show();
             w.close();
         }
-        EXPECT_EQ(readFile(folder_.File("Vorlen")), "new");
+        EXPECT_EQ(ReadAll(folder_.File("Vorlen")), "new");
         EXPECT_FALSE(vrn::platform::FileExists(folder_.File("vrn_apprun")));
         struct stat installed { };
         ASSERT_EQ(::stat(folder_.File("Vorlen").c_str(), &installed), 0);
@@ -348,8 +335,8 @@ TEST_F(MainWindowTest, TheNewLauncherIsInstalledExecutableWhateverItsMode)
 TEST_F(MainWindowTest, ARefusedRenameLeavesBothLaunchers)
 {
     addCompany("1", "A", "");
-    writeFile(folder_.File("vrn_apprun"), "new");
-    writeFile(folder_.File("Vorlen"), "old");
+    WriteAll(folder_.File("vrn_apprun"), "new");
+    WriteAll(folder_.File("Vorlen"), "old");
     // A file that may not be changed cannot be renamed either, while the old one could still
     // be deleted.
     if (!vrn::test::MakeFileReadOnly(folder_.File("vrn_apprun")))
@@ -360,8 +347,8 @@ TEST_F(MainWindowTest, ARefusedRenameLeavesBothLaunchers)
         w.close();
     }
     vrn::test::MakeFileWritable(folder_.File("vrn_apprun"));
-    EXPECT_EQ(readFile(folder_.File("Vorlen")), "old");
-    EXPECT_EQ(readFile(folder_.File("vrn_apprun")), "new");
+    EXPECT_EQ(ReadAll(folder_.File("Vorlen")), "old");
+    EXPECT_EQ(ReadAll(folder_.File("vrn_apprun")), "new");
 }
 
 // The company list's database vanishes while the window runs its message loop: the program
@@ -371,16 +358,16 @@ TEST_F(MainWindowTest, AVanishedDatabaseEndsAtOnceWithoutClosingTheWindow)
 {
     addCompany("1", "A", "");
     addCompany("2", "B", "");
-    writeFile(folder_.File("vrn_apprun"), "new");
-    writeFile(folder_.File("Vorlen"), "old");
+    WriteAll(folder_.File("vrn_apprun"), "new");
+    WriteAll(folder_.File("Vorlen"), "old");
     Tfrm_main w;
     w.show();
     MessageBoxRecorder boxes;
     std::vector<std::string> atExit;
     bool closedBeforeExit = true;
     vrn::platform::SetExitHook([&](int code) {
-        atExit = {std::to_string(code), readFile(folder_.File("Vorlen")),
-            readFile(folder_.File("vrn_apprun")), std::to_string(slept_)};
+        atExit = {std::to_string(code), ReadAll(folder_.File("Vorlen")), ReadAll(folder_.File("vrn_apprun")),
+            std::to_string(slept_)};
         closedBeforeExit = !w.isVisible();
     });
     QTimer::singleShot(0, &w, [&] {
@@ -406,8 +393,8 @@ TEST_F(MainWindowTest, TheProgramStartedWithABlankArgumentMovesNothing)
         fs::copy_file(
             file, folder_.File(fs::path(file).filename().string()), fs::copy_options::overwrite_existing);
     for (const char* arg : {"", "  "}) {
-        writeFile(folder_.File("vrn_apprun"), "new");
-        writeFile(folder_.File("Vorlen"), "old");
+        WriteAll(folder_.File("vrn_apprun"), "new");
+        WriteAll(folder_.File("Vorlen"), "old");
         freshLock();
         QProcess program;
         program.setProgram(QString::fromStdString(folder_.File("vrn_main")));
@@ -420,8 +407,8 @@ TEST_F(MainWindowTest, TheProgramStartedWithABlankArgumentMovesNothing)
         ASSERT_TRUE(program.waitForFinished(60000)) << program.errorString().toStdString();
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-        EXPECT_EQ(readFile(folder_.File("Vorlen")), "old") << "argument '" << arg << "'";
-        EXPECT_EQ(readFile(folder_.File("vrn_apprun")), "new") << "argument '" << arg << "'";
+        EXPECT_EQ(ReadAll(folder_.File("Vorlen")), "old") << "argument '" << arg << "'";
+        EXPECT_EQ(ReadAll(folder_.File("vrn_apprun")), "new") << "argument '" << arg << "'";
         EXPECT_FALSE(vrn::platform::FileExists(folder_.File("vrn_custom.ini")));
     }
 }
@@ -509,7 +496,7 @@ TEST_F(MainWindowTest, AdvertisementEntriesAndTheDesignedLabels)
     for (const auto& c : cases) {
         std::remove(folder_.File("vrn.ini").c_str());
         if (c.ini)
-            writeFile(folder_.File("vrn.ini"), vrn::platform::Utf8ToGbk(c.ini));
+            WriteAll(folder_.File("vrn.ini"), vrn::platform::Utf8ToGbk(c.ini));
         freshLock();
         Tfrm_main w;
         EXPECT_EQ(w.AdList.size(), c.entries);
@@ -671,7 +658,7 @@ QColor pixel(QWidget* widget, QPoint at)
 TEST_F(MainWindowTest, SkinColoursReachThePanelsThePagesAndTheCompanyList)
 {
     addTwoDifferentCompanies(folder_);
-    writeFile(folder_.File("vrn_custom.ini"), "[option]\r\nskin=3\r\n");
+    WriteAll(folder_.File("vrn_custom.ini"), "[option]\r\nskin=3\r\n");
     Tfrm_main w;
     ASSERT_TRUE(vrn::test::ShowSettled(w));
     const QColor panel(0xF0, 0xF4, 0xE0);

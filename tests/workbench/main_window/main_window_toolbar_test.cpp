@@ -27,20 +27,17 @@
 #include "support/pixels.h"
 #include "support/program_folder.h"
 #include "support/screen_pixels.h"
+#include "support/text.h"
 #include "workbench/main_window/main_window.h"
 #include "workbench/main_window/outside_libraries.h"
 #include "workbench/main_window/toolbar_calls.h"
 #include "workbench/settings/settings.h"
 
 using vrn::statements::StatementKind;
+using vrn::test::q;
 using vrn::workbench::ToolbarCalls;
 
 namespace {
-
-QString u(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // The vrn_importdata export behind a function pointer, as bound at load time.
 std::string exportName(void (*importExport)(const char*))
@@ -362,7 +359,7 @@ TEST_F(ToolbarTest, GuideMarksALabelInEveryGridThatHasIt)
 {
     addCompany("600001", "甲");
     Tfrm_main& w = window();
-    w.sg_cashflow->SetCells(0, 5, u("货币资金"));
+    w.sg_cashflow->SetCells(0, 5, q("货币资金"));
     guideList_ = vrn::platform::Utf8ToGbk("货币资金;");
     w.tb_guideClick();
     EXPECT_EQ(marks(), (std::vector<std::string>{"bs:货币资金=+", "cf:货币资金=+"}));
@@ -380,9 +377,9 @@ TEST_F(ToolbarTest, IndicatorWindowOnlyForACurrentCompany)
         std::string passedCode;
     } cases[] = {
         {true, std::nullopt, {}, true, "600001"},
-        {true, u(" 600001 "), {}, true, " 600001 "}, // passed as the cell holds it
-        {true, u("代码"), chineseDir, true, vrn::platform::Utf8ToGbk("代码")},
-        {true, u(" \t "), {}, false, {}}, {false, std::nullopt, {}, false, {}}, // empty company list
+        {true, q(" 600001 "), {}, true, " 600001 "}, // passed as the cell holds it
+        {true, q("代码"), chineseDir, true, vrn::platform::Utf8ToGbk("代码")},
+        {true, q(" \t "), {}, false, {}}, {false, std::nullopt, {}, false, {}}, // empty company list
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -418,7 +415,7 @@ TEST_F(ToolbarTest, SkinChooserStoresOnlyASkinNumber)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         OptionSkin = "1";
-        skinAnswer_ = u(c.answer);
+        skinAnswer_ = q(c.answer);
         calls_.clear();
         button("tb_skin")->click();
         EXPECT_EQ(calls_, (std::vector<Call>{{"ShowSkinWindow", {"1"}}}));
@@ -577,7 +574,7 @@ TEST_F(ToolbarTest, EachButtonShowsItsHint)
         const QPoint at = tb->rect().center();
         QHelpEvent help(QEvent::ToolTip, at, tb->mapToGlobal(at));
         QApplication::sendEvent(tb, &help);
-        EXPECT_EQ(QToolTip::text(), u(b.hint));
+        EXPECT_EQ(QToolTip::text(), q(b.hint));
         QToolTip::hideText();
     }
 }

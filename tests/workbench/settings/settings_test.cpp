@@ -1,35 +1,23 @@
-#include <QTemporaryDir>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/sys/program_folder.h"
 #include "platform/text/text.h"
+#include "support/file_bytes.h"
+#include "support/temp_dir.h"
 #include "workbench/settings/settings.h"
 
 namespace {
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using vrn::test::ReadAll;
+using vrn::test::WriteAll;
 
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
-        AppPath = dir_.path().toStdString() + "/";
+        AppPath = dir_.Path().string() + "/";
         for (std::string* s :
             {&InterfaceAuthor, &InterfaceEmail, &InterfaceHttp, &InterfaceHttpDoc, &OptionGroup,
                 &OptionDataType, &OptionDataDw, &OptionDataTypeCompare, &OptionDataDwCompare, &OptionSkin})
@@ -37,7 +25,7 @@ protected:
     }
     std::string file(const char* name) const { return AppPath + name; }
 
-    QTemporaryDir dir_;
+    vrn::test::TempDir dir_;
 };
 
 TEST(AppPathTest, FolderOfTheRunningProgramEndsInOneSeparator)
@@ -72,7 +60,7 @@ TEST_F(SettingsTest, MissingOptionsFileGivesEveryDefault)
 
 TEST_F(SettingsTest, EmptySkinValueIsNotTheDefaultAndBlanksAreNotPartOfValues)
 {
-    writeFile(file(kOptionsFileName), "[Option]\r\nSKIN=\r\noption_group=  3  \r\noption_data_dw=1\r\n");
+    WriteAll(file(kOptionsFileName), "[Option]\r\nSKIN=\r\noption_group=  3  \r\noption_data_dw=1\r\n");
     ReadOptions();
     EXPECT_EQ(OptionSkin, "");
     EXPECT_EQ(OptionGroup, "3");
@@ -88,14 +76,14 @@ TEST_F(SettingsTest, InterfaceSettingsMissingFileSectionAndValues)
     EXPECT_EQ(InterfaceHttpDoc, "");
     EXPECT_EQ(InterfaceAuthor, "");
 
-    writeFile(file(kSettingsFileName), "[ad]\r\ncount=0\r\n");
+    WriteAll(file(kSettingsFileName), "[ad]\r\ncount=0\r\n");
     ReadInterfaceSettings();
     EXPECT_EQ(InterfaceEmail, DefaultInterfaceEmail());
     EXPECT_EQ(InterfaceHttp, DefaultInterfaceHttp());
     EXPECT_EQ(InterfaceHttpDoc, DefaultInterfaceHttp() + "/doc.html");
     EXPECT_EQ(InterfaceAuthor, DefaultInterfaceAuthor());
 
-    writeFile(file(kSettingsFileName),
+    WriteAll(file(kSettingsFileName),
         vrn::platform::Utf8ToGbk("[interface]\r\nauthor=  张三 \r\nhttp=http://example.org\r\nemail=\r\n"));
     ReadInterfaceSettings();
     EXPECT_EQ(InterfaceAuthor, "张三");
@@ -109,7 +97,7 @@ TEST_F(SettingsTest, WriteOptionsInAFreshFolderWritesSixKeysInOrder)
     ReadOptions();
     OptionGroup = std::string("2");
     WriteOptions();
-    const std::string text = readFile(file(kOptionsFileName));
+    const std::string text = ReadAll(file(kOptionsFileName));
     const char* order[] = {"[option]", "option_group=2", "option_data_type=0", "option_data_dw=0",
         "option_data_type_compare=0", "option_data_dw_compare=0", "skin=1"};
     size_t at = 0;
@@ -124,10 +112,10 @@ TEST_F(SettingsTest, WriteOptionsKeepsForeignLinesAndUnchangedValues)
 {
     const std::string before
         = "; mine\r\n[other]\r\nx=1\r\n[option]\r\nmy_key=keep\r\nskin=\r\noption_group= 7 \r\n";
-    writeFile(file(kOptionsFileName), before);
+    WriteAll(file(kOptionsFileName), before);
     ReadOptions();
     WriteOptions();
-    const std::string after = readFile(file(kOptionsFileName));
+    const std::string after = ReadAll(file(kOptionsFileName));
     EXPECT_NE(after.find("; mine\r\n[other]\r\nx=1\r\n"), std::string::npos) << after;
     EXPECT_NE(after.find("my_key=keep"), std::string::npos);
     ReadOptions();
@@ -138,7 +126,7 @@ TEST_F(SettingsTest, WriteOptionsKeepsForeignLinesAndUnchangedValues)
 TEST_F(SettingsTest, WriteOptionsIntoAnUnwritableFolderFailsSilently)
 {
     // A regular file in place of the folder stops every user, root included.
-    writeFile(file("notafolder"), "x");
+    WriteAll(file("notafolder"), "x");
     AppPath = file("notafolder") + "/";
     ReadOptions();
     WriteOptions();

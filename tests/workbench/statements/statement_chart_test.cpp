@@ -13,18 +13,15 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/string_grid.h"
 #include "support/chart_pixels.h"
+#include "support/text.h"
 #include "workbench/statements/statement_chart.h"
 #include "workbench/statements/statement_grid.h"
 
 using namespace vrn::platform;
 using namespace vrn::statements;
+using vrn::test::q;
 
 namespace {
-
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 struct Row {
     const char* mark;
@@ -38,16 +35,16 @@ void fill(TStringGrid& grid, const std::vector<const char*>& dates, const std::v
 {
     grid.SetRowCount(static_cast<int>(rows.size()) + 1);
     grid.SetColCount(kFirstDateColumn + static_cast<int>(dates.size()));
-    grid.SetCells(kLabelColumn, 0, u8("财报项目"));
-    grid.SetCells(kMarkColumn, 0, u8("*"));
+    grid.SetCells(kLabelColumn, 0, q("财报项目"));
+    grid.SetCells(kMarkColumn, 0, q("*"));
     for (size_t d = 0; d < dates.size(); ++d)
-        grid.SetCells(kFirstDateColumn + static_cast<int>(d), 0, u8(dates[d]));
+        grid.SetCells(kFirstDateColumn + static_cast<int>(d), 0, q(dates[d]));
     for (size_t r = 0; r < rows.size(); ++r) {
         const int row = static_cast<int>(r) + 1;
-        grid.SetCells(kLabelColumn, row, u8(rows[r].label));
-        grid.SetCells(kMarkColumn, row, u8(rows[r].mark));
+        grid.SetCells(kLabelColumn, row, q(rows[r].label));
+        grid.SetCells(kMarkColumn, row, q(rows[r].mark));
         for (size_t d = 0; d < rows[r].cells.size(); ++d)
-            grid.SetCells(kFirstDateColumn + static_cast<int>(d), row, u8(rows[r].cells[d]));
+            grid.SetCells(kFirstDateColumn + static_cast<int>(d), row, q(rows[r].cells[d]));
     }
 }
 
@@ -108,13 +105,13 @@ TEST_F(StatementChart, OneSeriesPerMarkedRowInGridOrderWithTrimmedTitles)
     fill(cashflow, {"20221231"},
         {{"*", "一、经营活动产生的现金流量", {""}}, {"+", "销售商品、提供劳务收到的现金", {"13"}}});
     // Rows are charted from row 1, and what the chart held before goes.
-    chart.AddLineSeries(u8("stale"))->Add(1, u8("x"));
+    chart.AddLineSeries(q("stale"))->Add(1, q("x"));
 
     rebuild();
 
     EXPECT_TRUE(boxes.empty());
     const QStringList expected{
-        u8("结算备付金"), u8("拆出资金"), u8("营业收入"), u8("销售商品、提供劳务收到的现金")};
+        q("结算备付金"), q("拆出资金"), q("营业收入"), q("销售商品、提供劳务收到的现金")};
     EXPECT_EQ(titles(chart), expected);
     EXPECT_EQ(chart.LegendTitles(), expected);
     for (int i = 0; i < chart.SeriesCount(); ++i)
@@ -137,7 +134,7 @@ TEST_F(StatementChart, PointsRunFromTheOldestDateWithTheTrimmedDateLabels)
     ASSERT_EQ(chart.SeriesCount(), 1);
     const TChartSeries& s = *chart.Series(0);
     EXPECT_EQ(values(s), (std::vector<double>{1234567890123.0, -2000.0, 1.5}));
-    EXPECT_EQ(labels(s), (QStringList{u8("20201231"), u8("20211231"), u8("20221231")}));
+    EXPECT_EQ(labels(s), (QStringList{q("20201231"), q("20211231"), q("20221231")}));
     EXPECT_EQ(chart.AxisLabels(), labels(s));
 }
 
@@ -169,17 +166,17 @@ TEST_F(StatementChart, BadCellEndsTheRebuildAndKeepsTheSeriesFinishedBefore)
     rebuild();
 
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, u8("'1,5' is not a valid floating point value"));
+    EXPECT_EQ(boxes[0].text, q("'1,5' is not a valid floating point value"));
     EXPECT_EQ(boxes[0].flags & MB_ICONMASK, MB_ICONERROR);
-    EXPECT_EQ(titles(chart), (QStringList{u8("货币资金"), u8("存货"), u8("营业收入")}));
+    EXPECT_EQ(titles(chart), (QStringList{q("货币资金"), q("存货"), q("营业收入")}));
     EXPECT_EQ(chart.LegendTitles(), titles(chart));
     EXPECT_EQ(values(*chart.Series(2)), (std::vector<double>{6, 5}));
     // The marks stay for the next rebuild.
-    EXPECT_EQ(income.Cells(kMarkColumn, 2), u8("+"));
+    EXPECT_EQ(income.Cells(kMarkColumn, 2), q("+"));
 
     // Once the cell reads as a number, every marked row is charted again.
-    income.SetCells(3, 2, u8("1.5"));
-    income.SetCells(2, 2, u8("7"));
+    income.SetCells(3, 2, q("1.5"));
+    income.SetCells(2, 2, q("7"));
     rebuild();
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(chart.SeriesCount(), 6);
@@ -192,12 +189,12 @@ TEST_F(StatementChart, SkippingBadRowsChartsEveryOtherMarkedRow)
     fill(balance, {"20221231", "20211231"}, {{"+", "货币资金", {"1", "2"}}, {"+", "存货", {"abc", "4"}}});
     fill(income, {"20221231"}, {{"+", "营业收入", {"5"}}, {"", "营业成本", {"x"}}});
     fill(cashflow, {"20221231"}, {{"+", "收到的税费返还", {"11"}}});
-    chart.AddLineSeries(u8("上一家企业的"));
+    chart.AddLineSeries(q("上一家企业的"));
 
     EXPECT_NO_THROW(RebuildChartSkippingBadRows(chart, balance, income, cashflow));
 
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(titles(chart), (QStringList{u8("货币资金"), u8("营业收入"), u8("收到的税费返还")}));
+    EXPECT_EQ(titles(chart), (QStringList{q("货币资金"), q("营业收入"), q("收到的税费返还")}));
     EXPECT_EQ(values(*chart.Series(0)), (std::vector<double>{2, 1}));
     EXPECT_EQ(chart.LegendTitles(), titles(chart));
 }
@@ -215,7 +212,7 @@ TEST_F(StatementChart, LinesWithoutPointsLeaveNoDatesOfTheCompanyBefore)
     // The next company has no balance sheet: its line has no points, and no dates show.
     fill(balance, {}, {{"+", "货币资金", {}}});
     rebuild();
-    EXPECT_EQ(chart.LegendTitles(), QStringList{u8("货币资金")});
+    EXPECT_EQ(chart.LegendTitles(), QStringList{q("货币资金")});
     EXPECT_TRUE(chart.ShownAxisLabels().isEmpty());
     EXPECT_TRUE(vrn::test::AxisLabelRuns(chart).empty());
 }
@@ -231,8 +228,8 @@ TEST_F(StatementChart, GridWithoutDatesGivesALegendEntryWithoutPoints)
     ASSERT_EQ(chart.SeriesCount(), 2);
     EXPECT_EQ(chart.Series(0)->Count(), 0);
     EXPECT_EQ(chart.Series(1)->Count(), 2);
-    EXPECT_EQ(chart.LegendTitles(), (QStringList{u8("货币资金"), u8("营业收入")}));
-    EXPECT_EQ(chart.AxisLabels(), (QStringList{u8("20211231"), u8("20221231")}));
+    EXPECT_EQ(chart.LegendTitles(), (QStringList{q("货币资金"), q("营业收入")}));
+    EXPECT_EQ(chart.AxisLabels(), (QStringList{q("20211231"), q("20221231")}));
 }
 
 TEST_F(StatementChart, GridsWithDifferentDatesShareCategoryPositionsByOrder)
@@ -245,8 +242,8 @@ TEST_F(StatementChart, GridsWithDifferentDatesShareCategoryPositionsByOrder)
 
     ASSERT_EQ(chart.SeriesCount(), 2);
     // The income line's oldest point sits at position 0 under the balance sheet's oldest date.
-    EXPECT_EQ(labels(*chart.Series(1)), (QStringList{u8("20211231"), u8("20221231")}));
-    EXPECT_EQ(chart.AxisLabels(), (QStringList{u8("20211231"), u8("20220630"), u8("20221231")}));
+    EXPECT_EQ(labels(*chart.Series(1)), (QStringList{q("20211231"), q("20221231")}));
+    EXPECT_EQ(chart.AxisLabels(), (QStringList{q("20211231"), q("20220630"), q("20221231")}));
 }
 
 TEST_F(StatementChart, ClearRemovesEveryMarkAndEmptiesTheChart)
@@ -268,13 +265,13 @@ TEST_F(StatementChart, ClearRemovesEveryMarkAndEmptiesTheChart)
     EXPECT_TRUE(chart.LegendTitles().isEmpty());
     EXPECT_TRUE(vrn::test::AxisLabelRuns(chart).empty()) << "no date of the lines cleared stays drawn";
     for (TStringGrid* grid : {&balance, &income, &cashflow}) {
-        EXPECT_EQ(grid->Cells(kMarkColumn, 0), u8("*"));
+        EXPECT_EQ(grid->Cells(kMarkColumn, 0), q("*"));
         for (int row = 1; row < grid->RowCount(); ++row)
             EXPECT_EQ(grid->Cells(kMarkColumn, row), QString()) << row;
     }
     // Labels and values are left alone, and a rebuild now charts nothing.
-    EXPECT_EQ(balance.Cells(kLabelColumn, 1), u8("货币资金"));
-    EXPECT_EQ(cashflow.Cells(2, 2), u8("4"));
+    EXPECT_EQ(balance.Cells(kLabelColumn, 1), q("货币资金"));
+    EXPECT_EQ(cashflow.Cells(2, 2), q("4"));
     rebuild();
     EXPECT_EQ(chart.SeriesCount(), 0);
 }
@@ -306,7 +303,7 @@ TEST_F(StatementChart, HideAndShowSwapTheCaptionAndKeepTheSeries)
     panel->setObjectName(QStringLiteral("panel"));
     auto* splitter = new QWidget;
     splitter->setObjectName(QStringLiteral("splitter"));
-    auto* button = new QPushButton(u8("隐藏图形"));
+    auto* button = new QPushButton(q("隐藏图形"));
     layout->addWidget(panel);
     layout->addWidget(splitter);
     layout->addWidget(button);
@@ -324,7 +321,7 @@ TEST_F(StatementChart, HideAndShowSwapTheCaptionAndKeepTheSeries)
     rebuild();
 
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(button->text(), u8("显示图形"));
+    EXPECT_EQ(button->text(), q("显示图形"));
     EXPECT_FALSE(panel->isVisible());
     EXPECT_FALSE(splitter->isVisible());
     EXPECT_EQ(events.log, (std::vector<std::string>{"panel hide", "splitter hide"}));
@@ -332,18 +329,18 @@ TEST_F(StatementChart, HideAndShowSwapTheCaptionAndKeepTheSeries)
 
     // Marks set while hidden are charted as usual and show with the chart.
     income.SetRowCount(2);
-    income.SetCells(kLabelColumn, 1, u8("营业收入"));
-    income.SetCells(kMarkColumn, 1, u8("+"));
+    income.SetCells(kLabelColumn, 1, q("营业收入"));
+    income.SetCells(kMarkColumn, 1, q("+"));
     rebuild();
     EXPECT_EQ(chart.SeriesCount(), 2);
 
     events.log.clear();
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(button->text(), u8("隐藏图形"));
+    EXPECT_EQ(button->text(), q("隐藏图形"));
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(splitter->isVisible());
     EXPECT_EQ(events.log, (std::vector<std::string>{"splitter show", "panel show"}));
-    EXPECT_EQ(titles(chart), (QStringList{u8("货币资金"), u8("营业收入")}));
+    EXPECT_EQ(titles(chart), (QStringList{q("货币资金"), q("营业收入")}));
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/grid_cell.h"
 #include "platform/ui/string_grid.h"
 #include "support/figure_gap.h"
+#include "support/text.h"
 #include "workbench/statements/statement_drawing.h"
 #include "workbench/statements/statement_grid.h"
 #include "workbench/statements/statement_loader.h"
@@ -19,13 +20,9 @@
 
 using namespace vrn::platform;
 using namespace vrn::statements;
+using vrn::test::q;
 
 namespace {
-
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 const QColor kCream(0xFF, 0xFB, 0xF0);
 const QColor kWhite(0xFF, 0xFF, 0xFF);
@@ -48,8 +45,8 @@ struct BoundGrid {
         grid = std::make_unique<TStringGrid>();
         LayoutStatementGrid(kind, *grid);
         grid->SetColCount(kFirstDateColumn + 2);
-        grid->SetCells(2, 0, u8("20231231"));
-        grid->SetCells(3, 0, u8("20221231"));
+        grid->SetCells(2, 0, q("20231231"));
+        grid->SetCells(3, 0, q("20221231"));
         grid->SetDefaultRowHeight(20);
         grid->SetDefaultColWidth(150);
         grid->SetColWidths(kMarkColumn, -1);
@@ -180,7 +177,7 @@ TEST(StatementDrawingTest, BindingSwitchesDefaultDrawingOffAndRefusesMissingFunc
 TEST(StatementDrawingTest, NoRowShowsSelectedBeforeTheFirstSelection)
 {
     BoundGrid g(StatementKind::BalanceSheet);
-    g.grid->SetCells(kMarkColumn, 4, u8("+"));
+    g.grid->SetCells(kMarkColumn, 4, q("+"));
     ASSERT_EQ(g.selectedRow, 0);
     const QImage img = g.grab();
     for (int row = 1; row < 20; ++row) {
@@ -202,9 +199,9 @@ TEST(StatementDrawingTest, CellColoursForEverySkin)
         SCOPED_TRACE(s.skin);
         BoundGrid g(StatementKind::Income);
         g.skin = s.skin;
-        g.grid->SetCells(kMarkColumn, 3, u8("+")); // selected and marked
-        g.grid->SetCells(kMarkColumn, 5, u8("+"));
-        g.grid->SetCells(kMarkColumn, 6, u8(" +")); // not exactly "+": no colour
+        g.grid->SetCells(kMarkColumn, 3, q("+")); // selected and marked
+        g.grid->SetCells(kMarkColumn, 5, q("+"));
+        g.grid->SetCells(kMarkColumn, 6, q(" +")); // not exactly "+": no colour
         g.click(2, 3);
         ASSERT_EQ(g.selectedRow, 3);
 
@@ -249,10 +246,10 @@ TEST(StatementDrawingTest, SelectionColourFollowsTheSkinAtEveryRepaint)
 TEST(StatementDrawingTest, TextAlignment)
 {
     BoundGrid g(StatementKind::BalanceSheet);
-    g.grid->SetCells(0, 2, u8("Cash 88"));
-    g.grid->SetCells(2, 2, u8("12345.67"));
-    g.grid->SetCells(2, 3, u8("12345.67"));
-    g.grid->SetCells(kMarkColumn, 3, u8("+"));
+    g.grid->SetCells(0, 2, q("Cash 88"));
+    g.grid->SetCells(2, 2, q("12345.67"));
+    g.grid->SetCells(2, 3, q("12345.67"));
+    g.grid->SetCells(kMarkColumn, 3, q("+"));
     g.click(3, 3); // the selected row aligns like the others
     const QImage img = g.grab();
 
@@ -290,7 +287,7 @@ TEST(StatementDrawingTest, AFigureTooWideForItsCellShowsAsHashesUntilTheColumnIs
     g.grid->SetColWidths(3, 30);
     g.click(2, 3);
     ASSERT_EQ(g.selectedRow, 3);
-    g.grid->SetCells(kMarkColumn, 5, u8("+"));
+    g.grid->SetCells(kMarkColumn, 5, q("+"));
     const struct {
         int col, row;
         const char* text;
@@ -307,7 +304,7 @@ TEST(StatementDrawingTest, AFigureTooWideForItsCellShowsAsHashesUntilTheColumnIs
         {3, 2, "-12.345%", kWhite, Qt::AlignRight, false},
     };
     for (const auto& c : cells)
-        g.grid->SetCells(c.col, c.row, u8(c.text));
+        g.grid->SetCells(c.col, c.row, q(c.text));
 
     const QFontMetricsF metrics(GridCellFont());
     const auto check = [&](const char* when) {
@@ -322,13 +319,13 @@ TEST(StatementDrawingTest, AFigureTooWideForItsCellShowsAsHashesUntilTheColumnIs
             }
             // Whether a figure fits follows the font the system stands in for the cell font.
             const int room = textBox(r, c.align).width();
-            const bool fits = c.fits || metrics.horizontalAdvance(u8(c.text)) <= room;
+            const bool fits = c.fits || metrics.horizontalAdvance(q(c.text)) <= room;
             cut += fits ? 0 : 1;
-            const QString shown = fits ? u8(c.text) : hashFill(room);
+            const QString shown = fits ? q(c.text) : hashFill(room);
             EXPECT_EQ(img.copy(r), cellShowing(shown, r, c.brush, c.align));
             // The tail the cell could hold is not what it shows.
             if (!fits) {
-                EXPECT_NE(img.copy(r), cellShowing(u8(c.text), r, c.brush, c.align));
+                EXPECT_NE(img.copy(r), cellShowing(q(c.text), r, c.brush, c.align));
             }
         }
         return cut;
@@ -341,8 +338,8 @@ TEST(StatementDrawingTest, AFigureTooWideForItsCellShowsAsHashesUntilTheColumnIs
     EXPECT_EQ(g.grid->ColWidths(2), 240);
 
     // The last column only half in view: its figures are written into the part that shows.
-    g.grid->SetCells(3, 6, u8("1020140"));
-    g.grid->SetCells(3, 2, u8("-1234567.89%"));
+    g.grid->SetCells(3, 6, q("1020140"));
+    g.grid->SetCells(3, 2, q("-1234567.89%"));
     const int cut = g.grid->CellRect(3, 2).left() + 60;
     g.grid->resize(g.grid->width() - (g.grid->viewport()->width() - cut), g.grid->height());
     ASSERT_TRUE(QTest::qWaitFor([&] { return g.grid->viewport()->width() == cut; }, 5000));
@@ -358,9 +355,9 @@ TEST(StatementDrawingTest, AFigureTooWideForItsCellShowsAsHashesUntilTheColumnIs
         const QRect shown = g.grid->CellRect(3, c.row).intersected(g.grid->viewport()->rect());
         ASSERT_EQ(shown.width(), 60);
         const int room = 60 - kFigurePadding;
-        const bool fits = c.fits || metrics.horizontalAdvance(u8(c.text)) <= room;
+        const bool fits = c.fits || metrics.horizontalAdvance(q(c.text)) <= room;
         EXPECT_EQ(
-            img.copy(shown), cellShowing(fits ? u8(c.text) : hashFill(room), shown, c.brush, Qt::AlignRight));
+            img.copy(shown), cellShowing(fits ? q(c.text) : hashFill(room), shown, c.brush, Qt::AlignRight));
     }
 }
 
@@ -373,7 +370,7 @@ TEST(StatementDrawingTest, NeighbouringFiguresStandApart)
     g.grid->SetColCount(kFirstDateColumn + 3);
     g.click(2, 3);
     ASSERT_EQ(g.selectedRow, 3);
-    g.grid->SetCells(kMarkColumn, 5, u8("+"));
+    g.grid->SetCells(kMarkColumn, 5, q("+"));
     const QFontMetricsF metrics(GridCellFont());
     for (const int width : {kYuanColumnWidth, kTenThousandColumnWidth}) {
         for (int col = kFirstDateColumn; col < g.grid->ColCount(); ++col)
@@ -381,7 +378,7 @@ TEST(StatementDrawingTest, NeighbouringFiguresStandApart)
         const std::vector<QString> figures
             = vrn::test::FiguresAround(metrics, width, 16, width == kTenThousandColumnWidth);
         for (int row = 1; row <= static_cast<int>(figures.size()); ++row) {
-            g.grid->SetCells(kLabelColumn, row, u8("一年内到期的非流动资产及其他流动资产合计"));
+            g.grid->SetCells(kLabelColumn, row, q("一年内到期的非流动资产及其他流动资产合计"));
             for (int col = kFirstDateColumn; col < g.grid->ColCount(); ++col)
                 g.grid->SetCells(col, row, figures[static_cast<size_t>(row - 1)]);
         }
@@ -411,7 +408,7 @@ TEST(StatementDrawingTest, FontPenAndBrushLeftOnTheCanvas)
 {
     TStringGrid grid;
     grid.SetColCount(3);
-    grid.SetCells(2, 1, u8("1"));
+    grid.SetCells(2, 1, q("1"));
     QImage img(200, 40, QImage::Format_RGB32);
     for (bool stock : {false, true}) {
         SCOPED_TRACE(stock);
@@ -427,7 +424,7 @@ TEST(StatementDrawingTest, FontPenAndBrushLeftOnTheCanvas)
             DrawStockCell(grid, 2, 1, p, QRect(0, 0, 100, 20), 1, "2");
         else
             DrawStatementCell(grid, 2, 1, p, QRect(0, 0, 100, 20), 1, "2", false);
-        EXPECT_EQ(p.font().family(), u8("微软雅黑"));
+        EXPECT_EQ(p.font().family(), q("微软雅黑"));
         EXPECT_EQ(p.font().pointSize(), 9);
         EXPECT_FALSE(p.font().bold());
         EXPECT_FALSE(p.font().italic());
@@ -445,9 +442,9 @@ TEST(StatementDrawingTest, EditModeDrawsNothing)
     for (bool defaultDrawing : {true, false}) {
         SCOPED_TRACE(defaultDrawing);
         BoundGrid g(StatementKind::Cashflow);
-        g.grid->SetCells(kMarkColumn, 4, u8("+"));
-        g.grid->SetCells(kMarkColumn, 5, u8("+"));
-        g.grid->SetCells(2, 5, u8("100"));
+        g.grid->SetCells(kMarkColumn, 4, q("+"));
+        g.grid->SetCells(kMarkColumn, 5, q("+"));
+        g.grid->SetCells(2, 5, q("100"));
         g.click(2, 5);
         g.grid->SetFixedColor(ColorToQColor(clSilver));
         g.editMode = true;
@@ -488,7 +485,7 @@ TEST(StatementMarkTest, DoubleClickTwiceTogglesBackAndRebuildsEachTime)
         SCOPED_TRACE(static_cast<int>(kind));
         BoundGrid g(kind);
         g.doubleClick(2, 5);
-        EXPECT_EQ(g.mark(5), u8("+"));
+        EXPECT_EQ(g.mark(5), q("+"));
         EXPECT_EQ(g.rebuilds, 1);
         EXPECT_EQ(hex(g.background(g.grab(), 2, 5)), hex(kSkin1));
         g.doubleClick(3, 5);
@@ -509,7 +506,7 @@ TEST(StatementMarkTest, DoubleClickOnALabelChartsThatRow)
         g.doubleClick(kLabelColumn, 8);
         EXPECT_EQ(g.grid->Row(), 8);
         EXPECT_EQ(g.selectedRow, 8);
-        EXPECT_EQ(g.mark(8), u8("+"));
+        EXPECT_EQ(g.mark(8), q("+"));
         EXPECT_EQ(g.mark(5), QString());
         EXPECT_EQ(g.rebuilds, 1);
         const QImage img = g.grab();
@@ -557,7 +554,7 @@ TEST(StatementMarkTest, CashflowHeadingsChangeNothingWhileTheyHoldTheirStar)
         ASSERT_TRUE(IsHeadingRow(StatementKind::Cashflow, row));
         g.grid->SetRow(row);
         g.doubleClick(2, row);
-        EXPECT_EQ(g.mark(row), u8("*")) << row;
+        EXPECT_EQ(g.mark(row), q("*")) << row;
     }
     EXPECT_EQ(g.rebuilds, 0);
 
@@ -565,7 +562,7 @@ TEST(StatementMarkTest, CashflowHeadingsChangeNothingWhileTheyHoldTheirStar)
     g.grid->SetCells(kMarkColumn, 28, QString());
     g.grid->SetRow(28);
     g.doubleClick(2, 28);
-    EXPECT_EQ(g.mark(28), u8("+"));
+    EXPECT_EQ(g.mark(28), q("+"));
     EXPECT_EQ(g.rebuilds, 1);
 }
 
@@ -574,12 +571,12 @@ TEST(StatementMarkTest, EditModeChangesNoMark)
     for (StatementKind kind : kAllKinds) {
         SCOPED_TRACE(static_cast<int>(kind));
         BoundGrid g(kind);
-        g.grid->SetCells(kMarkColumn, 7, u8("+"));
+        g.grid->SetCells(kMarkColumn, 7, q("+"));
         g.editMode = true;
         g.doubleClick(2, 6);
         g.doubleClick(2, 7);
         EXPECT_EQ(g.mark(6), QString());
-        EXPECT_EQ(g.mark(7), u8("+"));
+        EXPECT_EQ(g.mark(7), q("+"));
         EXPECT_EQ(g.rebuilds, 0);
     }
 }
@@ -610,9 +607,9 @@ TEST(StatementMarkTest, ToggleRules)
             testing::Message() << static_cast<int>(c.kind) << " row " << c.row << " '" << c.before << "'");
         TStringGrid grid;
         LayoutStatementGrid(c.kind, grid);
-        grid.SetCells(kMarkColumn, c.row, u8(c.before));
+        grid.SetCells(kMarkColumn, c.row, q(c.before));
         EXPECT_EQ(ToggleMark(c.kind, grid, c.row, false), c.rebuild);
-        EXPECT_EQ(grid.Cells(kMarkColumn, c.row), u8(c.after));
+        EXPECT_EQ(grid.Cells(kMarkColumn, c.row), q(c.after));
     }
     TStringGrid grid;
     LayoutStatementGrid(StatementKind::Income, grid);
@@ -632,7 +629,7 @@ TEST(StatementMarkTest, FailedRebuildKeepsTheMark)
         [] { throw std::runtime_error("'abc' is not a valid floating point value"); });
     grid.SetRow(9);
     EXPECT_THROW(grid.OnDblClick(), std::runtime_error);
-    EXPECT_EQ(grid.Cells(kMarkColumn, 9), u8("+"));
+    EXPECT_EQ(grid.Cells(kMarkColumn, 9), q("+"));
 }
 
 TEST(StockDrawingTest, SelectedCompanyRowInSkinColourTextCentred)
@@ -654,8 +651,8 @@ TEST(StockDrawingTest, SelectedCompanyRowInSkinColourTextCentred)
         grid.SetRowSelect(true);
         const char* companies[][2] = {{"浦发银行", "600000"}, {"平安银行", "000001"}, {"万科A", "000002"}};
         for (int r = 0; r < 3; ++r) {
-            grid.SetCells(0, r, u8(companies[r][0]));
-            grid.SetCells(1, r, u8(companies[r][1]));
+            grid.SetCells(0, r, q(companies[r][0]));
+            grid.SetCells(1, r, q(companies[r][1]));
         }
         int selRowStock = 0;
         std::string skin = s.skin;

@@ -22,7 +22,6 @@ namespace {
 
 using vrn::test::q;
 
-
 // One stored value with its storage class, e.g. "integer:7", "real:1000.0", "null:".
 std::string storedValue(
     TSQLiteDatabase& db, StatementKind kind, const std::string& date, std::string_view column)
@@ -94,7 +93,7 @@ TEST_F(WriterTest, ValueTextsAndTheirStorageClasses)
     for (const auto& c : cases) {
         const std::string date = "2023" + std::to_string(1000 + ++n);
         TStringGrid& g = grid(StatementKind::Income, date);
-        g.SetCells(kFirstDateColumn, 2, QString::fromUtf8(c.text));
+        g.SetCells(kFirstDateColumn, 2, q(c.text));
         insert(StatementKind::Income, g);
         EXPECT_EQ(storedValue(db_, StatementKind::Income, date, column), c.stored) << "text: " << c.text;
     }
@@ -107,7 +106,7 @@ TEST_F(WriterTest, ATextThatIsNoNumberFailsBeforeAnythingIsWritten)
     for (const char* text : refused) {
         TStringGrid& g = grid(StatementKind::BalanceSheet, "20230630");
         g.SetCells(kFirstDateColumn, 1, QStringLiteral("100")); // valid cells before the bad one
-        g.SetCells(kFirstDateColumn, 117, QString::fromUtf8(text));
+        g.SetCells(kFirstDateColumn, 117, q(text));
         try {
             insert(StatementKind::BalanceSheet, g);
             ADD_FAILURE() << "accepted: " << text;
