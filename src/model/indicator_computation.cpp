@@ -46,7 +46,8 @@ double Times100(double value)
     const size_t e = text.find('e');
     if (e == std::string::npos)
         return value * 100;
-    const int exponent = std::atoi(text.c_str() + e + 1) + 2;
+    // to_chars writes the exponent as a sign and digits ("e+05", "e-07").
+    const int exponent = vrn::platform::StrToInt(std::string_view(text).substr(e + 1)) + 2;
     text = text.substr(0, e) + "e" + std::to_string(exponent);
     double scaled = 0;
     auto [p, ec2] = std::from_chars(text.data(), text.data() + text.size(), scaled);

@@ -16,6 +16,7 @@
 
 #include "model/indicator_computation.h"
 #include "platform/gfx/graphics.h"
+#include "platform/text/qt_text.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/chart.h"
@@ -28,16 +29,12 @@
 using vrn::platform::Guarded;
 using vrn::platform::PaintGridCell;
 using vrn::platform::TBarSeries;
+using vrn::platform::Utf8ToQString;
 using vrn::platform::TChart;
 using vrn::platform::TRzComboBox;
 using vrn::platform::TStringGrid;
 
 namespace {
-
-QString q(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 std::string trimmed(const QString& s)
 {
@@ -57,7 +54,7 @@ void styleGrid(TStringGrid* grid)
 
 QLabel* label(QWidget* parent, const char* name, const char* text)
 {
-    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    auto* l = new QLabel(Utf8ToQString(text), parent);
     l->setObjectName(QString::fromLatin1(name));
     return l;
 }
@@ -241,7 +238,7 @@ void Tfrm_model::FormCreate()
 {
     TformObject::FormCreate();
     sg_model->SetRowCount(1);
-    sg_model->SetCells(0, 0, q(vrn::model::kIndicatorName));
+    sg_model->SetCells(0, 0, Utf8ToQString(vrn::model::kIndicatorName));
 }
 
 void Tfrm_model::showEvent(QShowEvent* event)
@@ -265,7 +262,7 @@ void Tfrm_model::sg_modelClick()
 {
     if (sg_model->Row() != 0)
         return;
-    RzMemo1->setPlainText(q(vrn::model::kIndicatorDescription));
+    RzMemo1->setPlainText(Utf8ToQString(vrn::model::kIndicatorDescription));
     CalcIndicator();
 }
 
@@ -308,8 +305,8 @@ void Tfrm_model::CalcIndicator()
 {
     clearValueGrid();
     const auto company = [this](const std::string& name) {
-        label_title->setText(QStringLiteral("股票名称：") + q(name) + QStringLiteral("  指标名称：")
-            + sg_model->Cells(0, sg_model->Row()));
+        label_title->setText(
+            Utf8ToQString("股票名称：%1  指标名称：%2").arg(Utf8ToQString(name), sg_model->Cells(0, sg_model->Row())));
     };
     const auto point = [this](const vrn::model::IndicatorPoint& p) {
         int last = sg_data->ColCount() - 1;
@@ -317,8 +314,8 @@ void Tfrm_model::CalcIndicator()
             sg_data->SetColCount(last + 2);
             ++last;
         }
-        sg_data->SetCells(last, 0, q(p.date));
-        sg_data->SetCells(last, 1, q(p.text));
+        sg_data->SetCells(last, 0, Utf8ToQString(p.date));
+        sg_data->SetCells(last, 1, Utf8ToQString(p.text));
     };
     vrn::model::ComputeIndicator(vrn::statements::DatabasePath(ProgramDir.toStdString()),
         StockCode.toStdString(), vrn_data_type->Text().toStdString(), {.company = company, .point = point});

@@ -1,5 +1,7 @@
 #include "skin/dialog_controls.h"
 
+#include "platform/text/qt_text.h"
+
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,14 +44,9 @@ protected:
 
 } // namespace
 
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 QFont YaHei(int pixelSize)
 {
-    QFont f(Utf8("微软雅黑"));
+    QFont f(vrn::platform::Utf8ToQString("微软雅黑"));
     f.setPixelSize(pixelSize);
     return f;
 }
@@ -71,7 +68,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int x, int y)
 {
-    auto* b = new PictureButton(Utf8(text), parent);
+    auto* b = new PictureButton(vrn::platform::Utf8ToQString(text), parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(x, y, 78, 28);
     b->setAutoDefault(false);
@@ -83,7 +80,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int
 void InputError(const char* text)
 {
     vrn::platform::MessageBox(
-        nullptr, Utf8(text), Utf8("请注意"), vrn::platform::MB_OK | vrn::platform::MB_ICONERROR);
+        nullptr, vrn::platform::Utf8ToQString(text), vrn::platform::Utf8ToQString("请注意"), vrn::platform::MB_OK | vrn::platform::MB_ICONERROR);
 }
 
 } // namespace vrn::dialogs

@@ -12,8 +12,6 @@ class QWidget;
 // Controls the small skinned dialogs share (the skin chooser and the workbench dialogs).
 namespace vrn::dialogs {
 
-QString Utf8(const char* text);
-
 // 微软雅黑 (substituted on this desktop) at the given pixel height.
 QFont YaHei(int pixelSize);
 

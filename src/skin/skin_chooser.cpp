@@ -7,8 +7,11 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <memory>
+#include <optional>
 
 #include "platform/gfx/graphics.h"
+#include "platform/text/qt_text.h"
+#include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/combo_box.h"
 #include "skin/dialog_controls.h"
@@ -16,7 +19,7 @@
 using vrn::dialogs::InputError;
 using vrn::dialogs::MakeButton;
 using vrn::dialogs::MakeLabel;
-using vrn::dialogs::Utf8;
+using vrn::platform::Utf8ToQString;
 using vrn::dialogs::YaHei;
 using vrn::platform::Guarded;
 
@@ -24,18 +27,18 @@ Tfrm_skin::Tfrm_skin(QWidget* parent)
     : TformObject2(parent)
 {
     setObjectName(QStringLiteral("frm_skin"));
-    setWindowTitle(Utf8("主题皮肤"));
+    setWindowTitle(Utf8ToQString("主题皮肤"));
     setFont(YaHei(12));
     SetClientSize(273, 132);
 
     QWidget* client = ClientArea();
-    Label1 = MakeLabel(client, "Label1", Utf8("主题皮肤："), QRect(18, 23, 60, 17));
+    Label1 = MakeLabel(client, "Label1", Utf8ToQString("主题皮肤："), QRect(18, 23, 60, 17));
 
     vrn_skin = new vrn::platform::TRzComboBox(client);
     vrn_skin->setObjectName(QStringLiteral("vrn_skin"));
     vrn_skin->setGeometry(86, 19, 163, 25);
     vrn_skin->setFont(YaHei(12));
-    vrn_skin->SetItems({Utf8("皮肤一"), Utf8("皮肤二"), Utf8("皮肤三")});
+    vrn_skin->SetItems({Utf8ToQString("皮肤一"), Utf8ToQString("皮肤二"), Utf8ToQString("皮肤三")});
     vrn_skin->SetItemIndex(0);
     auto* list = new QListView(vrn_skin);
     // The list's colour in its style sheet: a style sheet replaces the palette it finds.
@@ -47,7 +50,7 @@ Tfrm_skin::Tfrm_skin(QWidget* parent)
     vrn_skin->setPalette(palette);
 
     Label2
-        = MakeLabel(client, "Label2", Utf8("注意：新主题皮肤下次打开软件时生效。"), QRect(18, 57, 216, 17));
+        = MakeLabel(client, "Label2", Utf8ToQString("注意：新主题皮肤下次打开软件时生效。"), QRect(18, 57, 216, 17));
     Label2->setFont(YaHei(12));
     QPalette red = Label2->palette();
     red.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
@@ -77,9 +80,8 @@ void Tfrm_skin::showEvent(QShowEvent* event)
 void Tfrm_skin::FormShow()
 {
     // The caller passes "1" to "3"; anything else selects nothing.
-    bool ok = false;
-    const int number = OldSkin.trimmed().toInt(&ok);
-    vrn_skin->SetItemIndex(ok ? number - 1 : -1);
+    const std::optional<int> number = vrn::platform::TryStrToInt(OldSkin.toStdString());
+    vrn_skin->SetItemIndex(number && *number > 0 ? *number - 1 : -1);
 }
 
 void Tfrm_skin::Button1Click()

@@ -1,5 +1,6 @@
 #include "skin/skinned_frame.h"
 
+#include "platform/text/qt_text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window_system.h"
 
@@ -44,10 +45,10 @@ TSkinnedFrame::TSkinnedFrame(QWidget* parent, TFrameStyle style)
     Timer_ui->setInterval(30);
     connect(Timer_ui, &QTimer::timeout, this, &TSkinnedFrame::Timer_uiTimer);
 
-    QFont f(QString::fromUtf8("微软雅黑"));
+    QFont f(vrn::platform::Utf8ToQString("微软雅黑"));
     f.setPixelSize(12);
     setFont(f);
-    setWindowTitle(QString::fromUtf8("标题"));
+    setWindowTitle(vrn::platform::Utf8ToQString("标题"));
     setMouseTracking(true);
     setMinimumSize(MinTrackWidth, MinTrackHeight);
 }

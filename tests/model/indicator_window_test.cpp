@@ -71,7 +71,7 @@ protected:
         window_ = std::make_unique<Tfrm_model>();
         window_->ProgramDir = QString::fromStdString(folder_.Path());
         window_->SkinNo = QString::fromLatin1(skin);
-        window_->StockCode = QString::fromUtf8(code);
+        window_->StockCode = q(code);
         return *window_;
     }
     Tfrm_model& openShown(const char* code = "000001", const char* skin = "1")

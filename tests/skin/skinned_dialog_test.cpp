@@ -2,6 +2,7 @@
 
 #include "platform/gfx/png_image.h"
 #include "platform/sys/program_folder.h"
+#include "support/text.h"
 #include "support/skin_fixture.h"
 
 #include "caption_drag_cases.h"
@@ -221,7 +222,7 @@ TEST_F(SkinnedDialogTest, TheBaseFrameIsFramelessAndSizedForItsClient)
     TformObject2 w;
     EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(w.isWindow());
-    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("标题"));
+    EXPECT_EQ(w.windowTitle(), vrn::test::q("标题"));
     EXPECT_EQ(w.ClientArea()->size(), QSize(518, 324));
     w.SetClientSize(273, 117);
     EXPECT_EQ(w.size(), QSize(293, 177));

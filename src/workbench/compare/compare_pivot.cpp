@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/text/errors.h"
+#include "platform/text/qt_text.h"
 #include "platform/text/text.h"
 #include "workbench/statements/ten_thousands.h"
 
@@ -18,7 +19,7 @@ std::string asShown(std::string_view text)
 {
     if (QUtf8StringView(text.data(), static_cast<qsizetype>(text.size())).isValidUtf8())
         return std::string(text);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+    return vrn::platform::Utf8ToQString(text).toStdString();
 }
 
 CompareValue valueOf(std::string text, bool tenThousands)

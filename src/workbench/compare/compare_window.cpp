@@ -11,12 +11,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "platform/db/sqlite_database.h"
 #include "platform/gfx/graphics.h"
+#include "platform/text/qt_text.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/grid_cell.h"
@@ -29,6 +30,7 @@
 #include "workbench/statements/statement_tables.h"
 
 using vrn::platform::Guarded;
+using vrn::platform::Utf8ToQString;
 using vrn::platform::PaintGridCell;
 using vrn::platform::TSQLiteDatabase;
 using vrn::platform::TStringGrid;
@@ -44,16 +46,6 @@ constexpr int kDataNameWidth = 80;
 constexpr int kDataYuanWidth = 120;
 constexpr int kDataTenThousandWidth = 80;
 
-QString q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-QString toQString(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 // Trimmed as the run-time library trims: blanks and control characters only.
 std::string trimmed(const QString& s)
 {
@@ -64,12 +56,8 @@ std::string trimmed(const QString& s)
 // item, so the window always compares something sensible.
 int OptionIndex(const std::string& option, int itemCount)
 {
-    const std::string_view t = vrn::platform::TrimView(option);
-    int value = -1;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size() || value < 0 || value >= itemCount)
-        return 0;
-    return value;
+    const std::optional<int> value = vrn::platform::TryStrToInt(option);
+    return value && *value >= 0 && *value < itemCount ? *value : 0;
 }
 
 void styleGrid(TStringGrid* grid, const char* name)
@@ -98,7 +86,7 @@ Tfrm_compare::~Tfrm_compare() = default;
 void Tfrm_compare::buildControls()
 {
     setObjectName(QStringLiteral("frm_compare"));
-    setWindowTitle(q(kCompareCaption));
+    setWindowTitle(Utf8ToQString(kCompareCaption));
     QFont f(QStringLiteral("微软雅黑"));
     f.setPixelSize(12);
     setFont(f);
@@ -168,18 +156,18 @@ void Tfrm_compare::buildCompanyList(QWidget* upper, QVBoxLayout* upperLayout)
 {
     auto* groupStrip = new QWidget(upper);
     groupStrip->setFixedHeight(33);
-    Label1 = new QLabel(q("股票分组："), groupStrip);
+    Label1 = new QLabel(Utf8ToQString("股票分组："), groupStrip);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(3, 9);
     vrn_stockgroup = new vrn::platform::TRzComboBox(groupStrip);
     vrn_stockgroup->setObjectName(QStringLiteral("vrn_stockgroup"));
     vrn_stockgroup->setGeometry(64, 5, 70, 25);
-    QStringList groups{q("全部")};
+    QStringList groups{Utf8ToQString("全部")};
     for (int i = 1; i <= 9; ++i)
-        groups << q("分组") + QString::number(i);
+        groups << Utf8ToQString("分组%1").arg(i);
     vrn_stockgroup->SetItems(groups);
     vrn_stockgroup->SetItemIndex(0);
-    Label2 = new QLabel(q("双击操作：选择/取消选择"), groupStrip);
+    Label2 = new QLabel(Utf8ToQString("双击操作：选择/取消选择"), groupStrip);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->move(140, 9);
     upperLayout->addWidget(groupStrip);
@@ -205,7 +193,7 @@ void Tfrm_compare::buildStatementStrip(QWidget* upper, QVBoxLayout* upperLayout)
     auto* statementStrip = new QWidget(upper);
     statementStrip->setFixedHeight(60);
     const auto radio = [statementStrip](const char* name, StatementKind kind, int x) {
-        auto* b = new QRadioButton(QString::fromUtf8(std::string(StatementTitle(kind))), statementStrip);
+        auto* b = new QRadioButton(Utf8ToQString(StatementTitle(kind)), statementStrip);
         b->setObjectName(QString::fromLatin1(name));
         b->move(x, 6);
         b->adjustSize();
@@ -215,18 +203,18 @@ void Tfrm_compare::buildStatementStrip(QWidget* upper, QVBoxLayout* upperLayout)
     RzRadioButton2 = radio("RzRadioButton2", StatementKind::Income, 100);
     RzRadioButton3 = radio("RzRadioButton3", StatementKind::Cashflow, 176);
     RzRadioButton1->setChecked(true);
-    auto* typeLabel = new QLabel(q("会计期："), statementStrip);
+    auto* typeLabel = new QLabel(Utf8ToQString("会计期："), statementStrip);
     typeLabel->move(4, 36);
     vrn_data_type = new vrn::platform::TRzComboBox(statementStrip);
     vrn_data_type->setObjectName(QStringLiteral("vrn_data_type"));
     vrn_data_type->setGeometry(52, 31, 80, 25);
-    vrn_data_type->SetItems({q("全部"), q("一季报"), q("半年报"), q("三季报"), q("年报")});
-    auto* unitLabel = new QLabel(q("货币单位："), statementStrip);
+    vrn_data_type->SetItems({Utf8ToQString("全部"), Utf8ToQString("一季报"), Utf8ToQString("半年报"), Utf8ToQString("三季报"), Utf8ToQString("年报")});
+    auto* unitLabel = new QLabel(Utf8ToQString("货币单位："), statementStrip);
     unitLabel->move(142, 36);
     vrn_data_dw = new vrn::platform::TRzComboBox(statementStrip);
     vrn_data_dw->setObjectName(QStringLiteral("vrn_data_dw"));
     vrn_data_dw->setGeometry(204, 31, 66, 25);
-    vrn_data_dw->SetItems({q("元"), q("万元")});
+    vrn_data_dw->SetItems({Utf8ToQString("元"), Utf8ToQString("万元")});
     upperLayout->addWidget(statementStrip);
 }
 
@@ -271,7 +259,7 @@ void Tfrm_compare::buildBottomPanel(QWidget* client, QVBoxLayout* outer)
     RzLabel1->SetFontColor(QColor(0xFF, 0x00, 0x00));
     bottomLayout->addWidget(RzLabel1);
     bottomLayout->addStretch(1);
-    Button1 = new QPushButton(q("关闭"), bottom);
+    Button1 = new QPushButton(Utf8ToQString("关闭"), bottom);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setFixedSize(78, 28);
     Button1->setAutoDefault(false);
@@ -360,7 +348,7 @@ void Tfrm_compare::sg_stockDblClick()
 {
     const int row = sg_stock->Row();
     const bool marked = trimmed(sg_stock->Cells(kStockMarkColumn, row)) == vrn::statements::kChartMark;
-    sg_stock->SetCells(kStockMarkColumn, row, marked ? QString() : toQString(vrn::statements::kChartMark));
+    sg_stock->SetCells(kStockMarkColumn, row, marked ? QString() : Utf8ToQString(vrn::statements::kChartMark));
     sg_stock->Invalidate();
     Rebuild();
 }
@@ -393,7 +381,7 @@ void Tfrm_compare::sg_stockDrawCell(int col, int row, QPainter& canvas, const QR
     QColor brush = vrn::platform::ColorToQColor(vrn::platform::clWhite);
     if (row == SelRowStock)
         brush = vrn::statements::SkinSelectionColor(SkinNo);
-    else if (sg_stock->Cells(kStockMarkColumn, row) == toQString(vrn::statements::kChartMark))
+    else if (sg_stock->Cells(kStockMarkColumn, row) == Utf8ToQString(vrn::statements::kChartMark))
         brush = vrn::platform::ColorToQColor(vrn::statements::MarkedRowColor);
     PaintGridCell(canvas, rect, brush, sg_stock->Cells(col, row), Qt::AlignHCenter);
 }
@@ -443,8 +431,8 @@ void Tfrm_compare::LoadCompareCompanies()
         if (row > 0)
             sg_stock->SetRowCount(row + 1);
         const vrn::statements::Company& company = companies[static_cast<size_t>(row)];
-        sg_stock->SetCells(kStockNameColumn, row, toQString(company.name));
-        sg_stock->SetCells(kStockCodeColumn, row, toQString(company.code));
+        sg_stock->SetCells(kStockNameColumn, row, Utf8ToQString(company.name));
+        sg_stock->SetCells(kStockCodeColumn, row, Utf8ToQString(company.code));
     }
 }
 
@@ -457,7 +445,7 @@ void Tfrm_compare::LoadCompareItems()
 void Tfrm_compare::BuildCompareGrid()
 {
     Chart1->RemoveAllSeries();
-    const bool tenThousands = vrn_data_dw->Text() == q(vrn::statements::kUnitTenThousand);
+    const bool tenThousands = vrn_data_dw->Text() == Utf8ToQString(vrn::statements::kUnitTenThousand);
     pivot_ = vrn::compare::ComparePivot(tenThousands);
     vrn::statements::GridUpdateScope scope(*sg_data);
     sg_data->SetColCount(1);

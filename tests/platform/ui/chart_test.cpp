@@ -455,15 +455,15 @@ TEST(Chart, ValueAxisWritesNumbersInFull)
         TChart chart;
         chart.resize(500, 300);
         chart.show();
-        TLineSeries* s = chart.AddLineSeries(u8("资产总计"));
+        TLineSeries* s = chart.AddLineSeries(q("资产总计"));
         for (double v : c.values)
-            s->Add(v, u8("20201231"));
+            s->Add(v, q("20201231"));
         // The labels are laid out with the axis, once the chart is on screen.
-        vrn::test::Eventually([&] { return vrn::test::ValueAxisLabels(chart).contains(u8(c.written)); });
+        vrn::test::Eventually([&] { return vrn::test::ValueAxisLabels(chart).contains(q(c.written)); });
         const QStringList labels = vrn::test::ValueAxisLabels(chart);
-        EXPECT_TRUE(labels.contains(u8(c.written))) << labels.join(u8(" ")).toStdString();
+        EXPECT_TRUE(labels.contains(q(c.written))) << labels.join(q(" ")).toStdString();
         for (const QString& label : labels) {
-            EXPECT_FALSE(label.contains(u8("e"))) << label.toStdString();
+            EXPECT_FALSE(label.contains(q("e"))) << label.toStdString();
             bool number = false;
             label.toDouble(&number);
             EXPECT_TRUE(number) << label.toStdString();
@@ -504,9 +504,9 @@ TEST(Chart, MarksAtTheEndsOfTheValueAxisShowWhole)
         TChart chart;
         chart.resize(500, 300);
         chart.show();
-        TLineSeries* s = chart.AddLineSeries(u8("s"));
+        TLineSeries* s = chart.AddLineSeries(q("s"));
         for (double v : c.values)
-            s->Add(v, u8("d"));
+            s->Add(v, q("d"));
         chart.Refresh();
         const QColor color = s->SeriesColor();
         const auto lo = std::min_element(c.values.begin(), c.values.end()) - c.values.begin();
@@ -566,7 +566,7 @@ TEST(Chart, RebuildsBetweenFarRangesKeepAFewTicks)
         double hi = 0;
         bool any = false;
         for (const auto& values : lines) {
-            TLineSeries* s = chart.AddLineSeries(any ? u8("b") : u8(""));
+            TLineSeries* s = chart.AddLineSeries(any ? q("b") : q(""));
             int date = 20210331;
             for (double v : values) {
                 s->Add(v, QString::number(date++));

@@ -206,6 +206,7 @@ TEST_F(CompareWindowTest, OpensWithTheStoredOptionsAndEveryCompanyOnce)
         {"0", "0", "全部", "元"},
         {"3", "1", "三季报", "万元"},
         {" 4 ", "1", "年报", "万元"},
+        {"+3", "+1", "三季报", "万元"}, // read as the main window reads its options
         {"x", "", "全部", "元"}, // not an index: the first item
         {"5", "-1", "全部", "元"},
     };
