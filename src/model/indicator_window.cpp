@@ -29,10 +29,10 @@
 using vrn::platform::Guarded;
 using vrn::platform::PaintGridCell;
 using vrn::platform::TBarSeries;
-using vrn::platform::Utf8ToQString;
 using vrn::platform::TChart;
 using vrn::platform::TRzComboBox;
 using vrn::platform::TStringGrid;
+using vrn::platform::Utf8ToQString;
 
 namespace {
 
@@ -305,8 +305,8 @@ void Tfrm_model::CalcIndicator()
 {
     clearValueGrid();
     const auto company = [this](const std::string& name) {
-        label_title->setText(
-            Utf8ToQString("股票名称：%1  指标名称：%2").arg(Utf8ToQString(name), sg_model->Cells(0, sg_model->Row())));
+        label_title->setText(Utf8ToQString("股票名称：%1  指标名称：%2")
+                                 .arg(Utf8ToQString(name), sg_model->Cells(0, sg_model->Row())));
     };
     const auto point = [this](const vrn::model::IndicatorPoint& p) {
         int last = sg_data->ColCount() - 1;

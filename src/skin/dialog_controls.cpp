@@ -79,8 +79,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int
 
 void InputError(const char* text)
 {
-    vrn::platform::MessageBox(
-        nullptr, vrn::platform::Utf8ToQString(text), vrn::platform::Utf8ToQString("请注意"), vrn::platform::MB_OK | vrn::platform::MB_ICONERROR);
+    vrn::platform::MessageBox(nullptr, vrn::platform::Utf8ToQString(text),
+        vrn::platform::Utf8ToQString("请注意"), vrn::platform::MB_OK | vrn::platform::MB_ICONERROR);
 }
 
 } // namespace vrn::dialogs

@@ -19,9 +19,9 @@
 using vrn::dialogs::InputError;
 using vrn::dialogs::MakeButton;
 using vrn::dialogs::MakeLabel;
-using vrn::platform::Utf8ToQString;
 using vrn::dialogs::YaHei;
 using vrn::platform::Guarded;
+using vrn::platform::Utf8ToQString;
 
 Tfrm_skin::Tfrm_skin(QWidget* parent)
     : TformObject2(parent)
@@ -49,8 +49,8 @@ Tfrm_skin::Tfrm_skin(QWidget* parent)
     palette.setColor(QPalette::Base, vrn::platform::ColorToQColor(vrn::skin::clBtnFace));
     vrn_skin->setPalette(palette);
 
-    Label2
-        = MakeLabel(client, "Label2", Utf8ToQString("注意：新主题皮肤下次打开软件时生效。"), QRect(18, 57, 216, 17));
+    Label2 = MakeLabel(
+        client, "Label2", Utf8ToQString("注意：新主题皮肤下次打开软件时生效。"), QRect(18, 57, 216, 17));
     Label2->setFont(YaHei(12));
     QPalette red = Label2->palette();
     red.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));

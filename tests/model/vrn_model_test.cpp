@@ -24,7 +24,6 @@ using vrn::test::q;
 
 using ShowModel = const char* (*)(const char*, const char*, const char*);
 
-
 // The library stays loaded for the rest of the process, as in the workbench.
 ShowModel loadShowModel()
 {

@@ -25,7 +25,6 @@ namespace {
 
 using vrn::test::q;
 
-
 // A program folder of its own and every message box recorded.
 class SkinChooserTest : public vrn::test::SkinFolderTest {
 protected:

@@ -2,8 +2,8 @@
 
 #include "platform/gfx/png_image.h"
 #include "platform/sys/program_folder.h"
-#include "support/text.h"
 #include "support/skin_fixture.h"
+#include "support/text.h"
 
 #include "caption_drag_cases.h"
 #include "close_button_cases.h"

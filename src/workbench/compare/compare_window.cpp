@@ -30,10 +30,10 @@
 #include "workbench/statements/statement_tables.h"
 
 using vrn::platform::Guarded;
-using vrn::platform::Utf8ToQString;
 using vrn::platform::PaintGridCell;
 using vrn::platform::TSQLiteDatabase;
 using vrn::platform::TStringGrid;
+using vrn::platform::Utf8ToQString;
 using vrn::statements::StatementKind;
 using vrn::statements::StatementTitle;
 
@@ -208,7 +208,8 @@ void Tfrm_compare::buildStatementStrip(QWidget* upper, QVBoxLayout* upperLayout)
     vrn_data_type = new vrn::platform::TRzComboBox(statementStrip);
     vrn_data_type->setObjectName(QStringLiteral("vrn_data_type"));
     vrn_data_type->setGeometry(52, 31, 80, 25);
-    vrn_data_type->SetItems({Utf8ToQString("全部"), Utf8ToQString("一季报"), Utf8ToQString("半年报"), Utf8ToQString("三季报"), Utf8ToQString("年报")});
+    vrn_data_type->SetItems({Utf8ToQString("全部"), Utf8ToQString("一季报"), Utf8ToQString("半年报"),
+        Utf8ToQString("三季报"), Utf8ToQString("年报")});
     auto* unitLabel = new QLabel(Utf8ToQString("货币单位："), statementStrip);
     unitLabel->move(142, 36);
     vrn_data_dw = new vrn::platform::TRzComboBox(statementStrip);
@@ -348,7 +349,8 @@ void Tfrm_compare::sg_stockDblClick()
 {
     const int row = sg_stock->Row();
     const bool marked = trimmed(sg_stock->Cells(kStockMarkColumn, row)) == vrn::statements::kChartMark;
-    sg_stock->SetCells(kStockMarkColumn, row, marked ? QString() : Utf8ToQString(vrn::statements::kChartMark));
+    sg_stock->SetCells(
+        kStockMarkColumn, row, marked ? QString() : Utf8ToQString(vrn::statements::kChartMark));
     sg_stock->Invalidate();
     Rebuild();
 }

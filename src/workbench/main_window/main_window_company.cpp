@@ -14,8 +14,8 @@
 #include "workbench/statements/database_file.h"
 #include "workbench/statements/statement_store.h"
 
-using vrn::statements::StatementKind;
 using vrn::platform::Utf8ToQString;
+using vrn::statements::StatementKind;
 
 namespace {
 

@@ -11,8 +11,8 @@ namespace vrn::statements {
 
 enum class StatementKind { BalanceSheet, Income, Cashflow };
 
-inline constexpr StatementKind kAllKinds[] = {StatementKind::BalanceSheet, StatementKind::Income,
-                                             StatementKind::Cashflow};
+inline constexpr StatementKind kAllKinds[]
+    = {StatementKind::BalanceSheet, StatementKind::Income, StatementKind::Cashflow};
 
 // "balancesheet", "income", "cashflow".
 std::string_view TableName(StatementKind kind);
@@ -55,4 +55,4 @@ inline constexpr std::string_view kHeaderLabel = "财报项目";
 inline constexpr std::string_view kHeadingMark = "*";
 inline constexpr std::string_view kChartMark = "+";
 
-}  // namespace vrn::statements
+} // namespace vrn::statements

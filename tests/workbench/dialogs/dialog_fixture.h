@@ -13,7 +13,6 @@
 
 namespace vrn::test {
 
-
 // A program folder of its own (no options file: skin 1) and every message box recorded.
 class DialogTest : public SkinFolderTest {
 protected:
