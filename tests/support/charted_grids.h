@@ -71,6 +71,7 @@ inline std::vector<ChartedLine> GridLines(const Tfrm_main& w)
     return out;
 }
 
+// The main window's grid of a statement.
 inline vrn::platform::TStringGrid& Grid(const Tfrm_main& w, vrn::statements::StatementKind kind)
 {
     switch (kind) {

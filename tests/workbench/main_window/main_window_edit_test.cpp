@@ -15,6 +15,7 @@
 #include "platform/sys/program_folder.h"
 #include "platform/sys/system.h"
 #include "platform/ui/application.h"
+#include "support/charted_grids.h"
 #include "support/file_bytes.h"
 #include "support/main_window_fixture.h"
 #include "support/program_folder.h"
@@ -121,18 +122,7 @@ protected:
             }
         ADD_FAILURE() << "no company " << code;
     }
-    static TStringGrid& grid(Tfrm_main& w, StatementKind kind)
-    {
-        switch (kind) {
-        case StatementKind::BalanceSheet:
-            return *w.sg_balancesheet;
-        case StatementKind::Income:
-            return *w.sg_income;
-        case StatementKind::Cashflow:
-            return *w.sg_cashflow;
-        }
-        throw std::logic_error("kind");
-    }
+    static TStringGrid& grid(Tfrm_main& w, StatementKind kind) { return vrn::test::Grid(w, kind); }
     static QPushButton& button(Tfrm_main& w, StatementKind kind)
     {
         switch (kind) {
