@@ -1,5 +1,6 @@
 // Edit mode and saving of the main window's statement grids, and the writers a save runs.
 #include <QPushButton>
+#include <map>
 #include <stdexcept>
 
 #include "platform/text/text.h"
@@ -24,6 +25,8 @@ const char* const kIncompleteGridText
     = "表格中的报表没有完整载入，不能保存。请重新选择企业，载入报表后再修改。";
 const char* const kDatelessColumnText
     = "表格中有一期报表没有财报日期，不能保存：保存会改变它在数据库中的日期。";
+const char* const kDoubledDateText = "表格中有%1期报表的财报日期都是%2，不能保存：保存只会留下其中一期。"
+                                     "请用财报数据录入重新录入这一期，覆盖后数据库中只留下一期。";
 
 QString saveQuestion(StatementKind kind)
 {
@@ -33,6 +36,21 @@ QString saveQuestion(StatementKind kind)
 QString savedNotice(StatementKind kind)
 {
     return Utf8ToQString("%1修改成功！").arg(statementTitle(kind));
+}
+
+// Two columns of one report date would each replace the row the other wrote, and only the
+// last one's values would stay: the save is refused, naming the first such date.
+void refuseDoubledDates(const std::vector<std::string>& storedDates)
+{
+    std::map<std::string, int> columns;
+    for (const std::string& date : storedDates)
+        ++columns[vrn::platform::Trim(date)];
+    for (const std::string& date : storedDates) {
+        const std::string trimmed = vrn::platform::Trim(date);
+        if (const int count = columns[trimmed]; count > 1)
+            throw std::runtime_error(
+                vrn::platform::Substitute(kDoubledDateText, {std::to_string(count), trimmed}));
+    }
 }
 
 } // namespace
@@ -202,6 +220,7 @@ void Tfrm_main::saveEdits(StatementKind kind)
     for (const std::string& date : source.storedDates)
         if (vrn::platform::TrimView(date).empty())
             throw std::runtime_error(kDatelessColumnText);
+    refuseDoubledDates(source.storedDates);
     replaceStoredRows(kind, source);
     leaveEditMode(kind);
     vrn::platform::MessageBox(nullptr, savedNotice(kind), Utf8ToQString(vrn::statements::kNoticeCaption),

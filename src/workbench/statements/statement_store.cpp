@@ -39,7 +39,7 @@ struct Statements {
     std::string insert;
     std::string deleteRow; // ?1 code, ?2 trimmed report date
     std::string deleteLoaded; // ?1 code, ?2 stored date as read, ?3 report date
-    std::string keysOfLoaded; // name, period and group of the first row of deleteLoaded
+    std::string keysOfLoaded; // name, period and group of the loaded row of deleteLoaded, else its first
     std::string groupOfCompany; // the group of the first row of ?1
     std::string companyKeys; // name and group of the first row of ?1
 };
@@ -55,17 +55,22 @@ std::string trimmedDate()
     return "trim(CAST(" + column(kKeyDate) + " AS TEXT), " + blanks + ")";
 }
 
-// SQL condition: the rows that a date column of stock code ?1 was loaded from, whose stored
-// 日期 reads as the text ?2 as the loader read it, whatever its storage class (an integer
-// 20231231 reads as "20231231") and blanks (a NULL date reads as ""), and any other row of the
-// code whose trimmed date is the report date ?3, which the column's new row replaces.
-std::string loadedRowsCondition()
+// SQL condition: the row that a date column was loaded from, whose stored 日期 reads as the
+// text ?2 as the loader read it, whatever its storage class (an integer 20231231 reads as
+// "20231231") and blanks (a NULL date reads as "").
+std::string loadedRow()
 {
-    const std::string code = column(kKeyCode);
     const std::string date = column(kKeyDate);
     // CAST gives the text that the loader reads, so the loaded row is found however it is stored.
-    return code + " = ?1 AND (CAST(" + date + " AS TEXT) = ?2 OR (" + date + " IS NULL AND ?2 = '') OR "
-        + trimmedDate() + " = ?3)";
+    return "(CAST(" + date + " AS TEXT) = ?2 OR (" + date + " IS NULL AND ?2 = ''))";
+}
+
+// SQL condition: the rows of stock code ?1 that a date column was loaded from (loadedRow), and
+// any other row of the code whose trimmed date is the report date ?3, which the column's new
+// row replaces.
+std::string loadedRowsCondition()
+{
+    return column(kKeyCode) + " = ?1 AND (" + loadedRow() + " OR " + trimmedDate() + " = ?3)";
 }
 
 // SQL condition: the rows of stock code ?1 whose trimmed 日期 is the report date ?2. Every
@@ -95,8 +100,11 @@ const Statements& statementsFor(StatementKind kind)
             t.insert = InsertSql(k);
             t.deleteRow = "DELETE FROM " + table + " WHERE " + rowsOfDateCondition();
             t.deleteLoaded = "DELETE FROM " + table + " WHERE " + loadedRowsCondition();
+            // The loaded row's own keys before those of another row of its date (one that a
+            // report-type filter hid), so that the saved row stays where the user saw it.
             t.keysOfLoaded = "SELECT " + column(kKeyName) + ", " + column(kKeyPeriod) + ", "
-                + column(kKeyGroup) + " FROM " + table + " WHERE " + loadedRowsCondition() + " LIMIT 1";
+                + column(kKeyGroup) + " FROM " + table + " WHERE " + loadedRowsCondition() + " ORDER BY "
+                + loadedRow() + " DESC LIMIT 1";
             t.groupOfCompany = "SELECT " + column(kKeyGroup) + ofCode + " LIMIT 1";
             t.companyKeys = "SELECT " + column(kKeyName) + ", " + column(kKeyGroup) + ofCode + " LIMIT 1";
         }

@@ -131,7 +131,8 @@ public:
     // order, takes the keys of its stored row (or, when the row went away, `knownName`, the
     // report type of the date and the company's group in any table), deletes the loaded
     // rows and calls `insert` with the column's index and those keys to write the new row
-    // through this connection. Any failure rolls every column back.
+    // through this connection. Any failure rolls every column back. The dates must differ
+    // once trimmed: a later column's delete takes the row an earlier column of its date wrote.
     void ReplaceLoadedRows(StatementKind kind, const std::string& code, const std::string& knownName,
         std::span<const LoadedDate> dates, const std::function<void(std::size_t, const RowKeys&)>& insert);
 

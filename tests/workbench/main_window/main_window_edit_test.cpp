@@ -14,6 +14,7 @@
 #include "dbbuild/db_build.h"
 #include "platform/sys/program_folder.h"
 #include "platform/sys/system.h"
+#include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "support/charted_grids.h"
 #include "support/file_bytes.h"
@@ -534,15 +535,98 @@ TEST_F(EditModeTest, SavingTheSameDateTwice)
     EXPECT_EQ(keysOf(StatementKind::Income, "600001", "20231231"),
         (std::vector<std::string>{"600001", "甲公司", "20231231", "年报", "分组3"}));
 
-    // A date stored twice (from outside) shows twice; the save leaves one row of it.
+    // A date stored twice (from outside) shows twice; its save is refused (see
+    // TwoColumnsOfOneDateAreNotSaved) and every row stays.
     folder_.InsertRow(StatementKind::Income, "600001", "甲公司", "20231231", "年报", "分组3",
         {{"营业收入", std::int64_t{3}}});
     w->sg_stockClick();
     ASSERT_EQ(w->sg_income->ColCount(), 5);
+    const Snapshot before = snapshot();
     click(*w, StatementKind::Income, boxes);
     click(*w, StatementKind::Income, boxes, {IDYES});
-    EXPECT_EQ(folder_.Dump(StatementKind::Income).size(), 2u);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(folder_.Dump(StatementKind::Income).size(), 3u);
     EXPECT_EQ(stored(StatementKind::Income, "600001", "20230630", "营业收入"), "integer:2400");
+}
+
+// Two rows of one report date, stored by other programs as "20240930" and "20240930 " or
+// twice alike, show as two columns. Each column's save would replace the row the other one
+// wrote, so whichever column is typed into, one of them would be lost: the save is refused,
+// naming the date, and nothing is written.
+TEST_F(EditModeTest, TwoColumnsOfOneDateAreNotSaved)
+{
+    const int cash = rowOf(StatementKind::BalanceSheet, "货币资金");
+    for (const char* second : {"20240930 ", "20240930"}) {
+        for (const int typedColumn : {2, 3}) {
+            SCOPED_TRACE(std::string("second row \"") + second + "\", typed into column "
+                + std::to_string(typedColumn));
+            folder_.Exec("DELETE FROM balancesheet WHERE trim(\"日期\") = '20240930'");
+            folder_.InsertRow(StatementKind::BalanceSheet, "600001", "甲公司", "20240930", "三季报", "分组3",
+                {{"货币资金", std::int64_t{1000}}});
+            folder_.InsertRow(StatementKind::BalanceSheet, "600001", "甲公司", second, "三季报", "分组3",
+                {{"货币资金", std::int64_t{2000}}});
+            auto w = open();
+            MessageBoxRecorder boxes;
+            click(*w, StatementKind::BalanceSheet, boxes);
+            TStringGrid& g = *w->sg_balancesheet;
+            ASSERT_EQ(g.ColCount(), 7);
+            ASSERT_EQ(vrn::platform::Trim(cell(g, 2, 0)), "20240930");
+            ASSERT_EQ(vrn::platform::Trim(cell(g, 3, 0)), "20240930");
+            g.SetCells(typedColumn, cash, QStringLiteral("99999"));
+            const Snapshot before = snapshot();
+
+            click(*w, StatementKind::BalanceSheet, boxes, {IDYES});
+            ASSERT_EQ(boxes.boxes.size(), 2u);
+            EXPECT_EQ(boxes.boxes[1].text,
+                QStringLiteral("表格中有2期报表的财报日期都是20240930，不能保存：保存只会留下其中一期。"
+                               "请用财报数据录入重新录入这一期，覆盖后数据库中只留下一期。"));
+            EXPECT_EQ(boxes.boxes[1].flags & vrn::platform::MB_ICONMASK, vrn::platform::MB_ICONERROR);
+            EXPECT_EQ(snapshot(), before);
+            expectMode(*w, StatementKind::BalanceSheet, true);
+            EXPECT_EQ(cell(g, typedColumn, cash), "99999");
+        }
+    }
+}
+
+// The save also replaces a row of the column's date that it did not load: one that the
+// report-type filter hides, or one that came in from outside since the load, stored with
+// blanks around its date. Either way one row of the date stays, the saved one.
+TEST_F(EditModeTest, ThePaddedRowOfASavedDateIsReplacedToo)
+{
+    const int cash = rowOf(StatementKind::BalanceSheet, "货币资金");
+    for (const bool sinceTheLoad : {false, true}) {
+        SCOPED_TRACE(sinceTheLoad ? "stored since the load" : "hidden by the filter");
+        folder_.Exec("DELETE FROM balancesheet WHERE trim(\"日期\") = '20231231' AND \"会计期\" <> '年报'");
+        const auto insertPadded = [&] {
+            folder_.InsertRow(StatementKind::BalanceSheet, "600001", "甲公司", " 20231231 ", "三季报",
+                "分组3", {{"货币资金", std::int64_t{5}}});
+        };
+        if (!sinceTheLoad)
+            insertPadded();
+        auto w = open();
+        w->vrn_data_type->SetItemIndex(4); // 年报
+        w->vrn_data_typeChange();
+        MessageBoxRecorder boxes;
+        click(*w, StatementKind::BalanceSheet, boxes);
+        TStringGrid& g = *w->sg_balancesheet;
+        ASSERT_EQ(g.ColCount(), 3);
+        ASSERT_EQ(cell(g, 2, 0), "20231231");
+        if (sinceTheLoad)
+            insertPadded();
+        g.SetCells(2, cash, QStringLiteral("4242"));
+        click(*w, StatementKind::BalanceSheet, boxes, {IDYES});
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        EXPECT_EQ(boxes.boxes[1].text, QStringLiteral("资产负债表修改成功！"));
+        std::vector<std::string> dates;
+        for (const auto& row : folder_.Dump(StatementKind::BalanceSheet))
+            if (row[0] == "600001" && vrn::platform::Trim(row[2]) == "20231231")
+                dates.push_back(row[2]);
+        EXPECT_EQ(dates, std::vector<std::string>{"20231231"});
+        EXPECT_EQ(stored(StatementKind::BalanceSheet, "600001", "20231231", "货币资金"), "integer:4242");
+        // The saved row keeps the keys of the row shown, not of the one the filter hid.
+        EXPECT_EQ(keysOf(StatementKind::BalanceSheet, "600001", "20231231"),
+            (std::vector<std::string>{"600001", "甲公司", "20231231", "年报", "分组3"}));
+    }
 }
 
 TEST_F(EditModeTest, ADateWhoseRowVanishedGetsItsKeysFromTheCompany)
