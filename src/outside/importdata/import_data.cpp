@@ -144,6 +144,14 @@ std::string UnknownLabelsNote(const std::vector<std::string>& labels)
         {std::to_string(labels.size()), FirstFew(labels, "“%1”")});
 }
 
+std::string RepeatedLabelsNote(const std::vector<std::string>& labels)
+{
+    if (labels.empty())
+        return {};
+    return Substitute("\n有%1行报表项目与前面的行重复，没有导入（每个项目只导入第一次出现的一行）：%2。",
+        {std::to_string(labels.size()), FirstFew(labels, "“%1”")});
+}
+
 std::string EmptyDatesNote(const std::vector<std::string>& dates)
 {
     if (dates.empty())
@@ -212,6 +220,7 @@ void ImportStatementFile(Portal portal, StatementKind kind, const std::string& p
             "已导入%1（%2）的%3，共%4个报告期。", {keys->name, code, title, std::to_string(written)});
         text += EmptyDatesNote(statement.emptyDates);
         text += UnknownLabelsNote(statement.unknownLabels);
+        text += RepeatedLabelsNote(statement.repeatedLabels);
         vrn::platform::MessageBox(
             nullptr, Utf8ToQString(text), kCaption, vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
     } catch (const std::exception& e) {

@@ -28,6 +28,10 @@ int WriteStatementRows(vrn::platform::TSQLiteDatabase& db, vrn::statements::Stat
 // number and the first few of them, then "等"; empty when there are none.
 std::string UnknownLabelsNote(const std::vector<std::string>& labels);
 
+// The line of the import report on lines left out because an earlier line of the file
+// already gave their line item: their number and the first few labels; empty when none.
+std::string RepeatedLabelsNote(const std::vector<std::string>& labels);
+
 // The line of the import report on report dates left out because the file has no value for
 // them: their number and the first few, and that their stored rows stay; empty when none.
 std::string EmptyDatesNote(const std::vector<std::string>& dates);

@@ -335,7 +335,7 @@ public:
         const int column = ColumnOfLabel(kind_, unit.label);
         if (column < 0 || columnFilled_[column]) {
             if (HoldsAValue(fields))
-                result_.unknownLabels.push_back(unit.label);
+                (column < 0 ? result_.unknownLabels : result_.repeatedLabels).push_back(unit.label);
             return;
         }
         for (std::size_t i = 1; i < fields.size(); ++i) {
@@ -424,6 +424,7 @@ ParsedStatement ParseStatementLines(
     // lines: there a row's blank last field is a value left empty, so that header and rows
     // are counted alike.
     bool headerClosed = false;
+    int headerLine = 0;
     int lineNo = 0;
     for (const std::string_view line : SplitLines(text)) {
         ++lineNo;
@@ -439,9 +440,15 @@ ParsedStatement ParseStatementLines(
             if (IsDateLabel(label)) {
                 builder.SetHeader(fields, lineNo);
                 headerClosed = closed;
+                headerLine = lineNo;
             }
             continue;
         }
+        // Two files put together: the rows below would be read under the first file's dates.
+        if (IsDateLabel(label))
+            throw ImportError(Substitute("第%1行又是一行“%2”，第%3行已有一行：文件中有两个表头，"
+                                         "可能是两份文件拼在了一起，数值与日期对不上。请分开导入。",
+                {std::to_string(lineNo), label, std::to_string(headerLine)}));
         if (special(label, fields, lineNo, builder))
             continue;
         builder.AddRow(fields, valueFields, lineNo);
@@ -546,11 +553,22 @@ std::optional<SqlValue> ParseValue(std::string_view text, int shift)
         return IsNumberText(text) ? std::optional<SqlValue>(OutOfRange(text)) : std::nullopt;
     if (shift == 0)
         return Stored(*parsed);
-    if (text.find_first_of("eE") != std::string_view::npos) {
-        double v = vrn::platform::ParseDouble(text).value_or(0.0);
-        for (int k = 0; k < shift; ++k)
-            v *= 10.0;
-        return Stored(v);
+    if (const std::size_t e = text.find_first_of("eE"); e != std::string_view::npos) {
+        // The point moves in the exponent, so that the one rounding is the final one:
+        // 8.143654e2 万元 reads as 8.143654e6, exactly 8143654 元.
+        std::int64_t exponent = 0;
+        for (const char c : text.substr(e + 1)) {
+            // Anything this large is out of range (or zero) either way.
+            if (c >= '0' && c <= '9' && exponent < 1'000'000'000)
+                exponent = exponent * 10 + (c - '0');
+        }
+        if (text[e + 1] == '-')
+            exponent = -exponent;
+        const std::string moved = std::string(text.substr(0, e)) + "e" + std::to_string(exponent + shift);
+        const auto result = vrn::platform::ParseDecimal(moved);
+        if (!result)
+            return OutOfRange(text);
+        return Stored(*result);
     }
     // Move the point on the digits themselves, so that 1.23 万元 is exactly 12300 元.
     const std::string_view asWritten = text;

@@ -50,7 +50,9 @@ int ColumnOfLabel(vrn::statements::StatementKind kind, std::string_view label);
 std::optional<std::string> NormaliseDate(std::string_view text);
 
 // A cell's number with its decimal point moved `shift` places right, done on the text so
-// that 万元 become 元 without rounding: an integer when nothing is left after the point.
+// that 万元 become 元 without rounding: an integer when nothing is left after the point. A
+// number written with an exponent takes the shift in its exponent and stays a double, the
+// double nearest its exact value in 元.
 // NULL for a missing value ("", "-", "--"). nullopt for anything that is not a number. A
 // number too large for a double once in 元 gives an infinite value, for the caller to
 // refuse; a negative zero gives 0.
@@ -64,7 +66,10 @@ struct StatementRow {
 struct ParsedStatement {
     std::vector<StatementRow> rows; // one per report date with at least one value, file order
     int recognisedLabels = 0;
-    std::vector<std::string> unknownLabels; // labels with values that name no column, or a column twice
+    std::vector<std::string> unknownLabels; // labels with values that name no column
+    // Labels with values whose column an earlier line of the file already filled: left out,
+    // the first line's values stand.
+    std::vector<std::string> repeatedLabels;
     // Report dates without a single value ("--" throughout), file order: left out, so that
     // a stored row of such a date stays.
     std::vector<std::string> emptyDates;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <deque>
 #include <filesystem>
@@ -258,6 +259,16 @@ TEST(ImportDataTest, RefusesWrongFilesAndBadInputWithAnError)
             vrn::platform::Utf8ToGbk("报告日期,2023-12-31,2022-12-31,2021-12-31,\n营业收入(万元),1,2,3,\n"
                                      "营业成本(万元),5,6,\n"),
             {QStringLiteral("万科A")}, "第3行只有2个数值"},
+        // Two downloads put together, each with its header.
+        {Portal::NetEase, StatementKind::Income, "000002_lrb.csv",
+            vrn::platform::Utf8ToGbk("报告日期,2021-03-31,\n营业收入(万元),1,\n报告日期,2020-12-31,\n"
+                                     "营业收入(万元),2,\n"),
+            {QStringLiteral("万科A")}, "第3行又是一行“报告日期”，第1行已有一行：文件中有两个表头"},
+        {Portal::Sina, StatementKind::Income, "income_statement.xls",
+            vrn::platform::Utf8ToGbk("报表日期\t20211231\t19700101\t\n单位\t元\t\t\n营业收入\t1\t0\t\n"
+                                     "报表日期\t20201231\t19700101\t\n单位\t元\t\t\n营业收入\t2\t0\t\n"),
+            {QStringLiteral("300027"), QStringLiteral("华谊兄弟")},
+            "第4行又是一行“报表日期”，第1行已有一行：文件中有两个表头"},
     };
     for (const Case& c : cases) {
         ProgramFolder folder;
@@ -336,6 +347,71 @@ TEST(ImportDataTest, AHeaderWithoutAClosingCommaReadsRowsThatHaveOne)
     EXPECT_EQ(IncomeRow(folder, "000002", "20211231"),
         (std::vector<std::string>{"万科A", "", "年报", "", "30000"}));
     EXPECT_EQ(CountRows(folder, "income"), 3);
+}
+
+// A line item that stands twice: its first line is imported, and the report says that the
+// second was left out rather than calling the item unknown.
+TEST(ImportDataTest, AnItemStandingTwiceIsReportedAsRepeatedNotUnknown)
+{
+    ProgramFolder folder;
+    Dialogs dialogs;
+    dialogs.file = q(WriteFile(folder, "000002_lrb.csv",
+        vrn::platform::Utf8ToGbk("报告日期,2021-03-31,\r\n"
+                                 "营业收入(万元),5,\r\n"
+                                 "房地产销售收入(万元),1,\r\n"
+                                 "营业收入(万元),6,\r\n")));
+    dialogs.answers = {QStringLiteral("万科A")};
+    MessageBoxRecorder boxes;
+
+    ImportStatementFile(Portal::NetEase, StatementKind::Income, folder.Path());
+
+    EXPECT_EQ(IncomeField(folder, "000002", "20210331", 3), "50000");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].flags, vrn::platform::MB_OK | vrn::platform::MB_ICONINFORMATION);
+    EXPECT_EQ(boxes.boxes[0].text,
+        QStringLiteral(
+            "已导入万科A（000002）的利润表，共1个报告期。\n"
+            "有1个报表项目未能识别，没有导入：“房地产销售收入”。\n"
+            "有1行报表项目与前面的行重复，没有导入（每个项目只导入第一次出现的一行）：“营业收入”。"));
+
+    using vrn::importdata::RepeatedLabelsNote;
+    EXPECT_EQ(RepeatedLabelsNote({}), "");
+    EXPECT_EQ(RepeatedLabelsNote({"一", "二", "三", "四", "五", "六"}),
+        "\n有6行报表项目与前面的行重复，没有导入（每个项目只导入第一次出现的一行）：“一”、“二”、“三”、“四”、“"
+        "五”等。");
+}
+
+// A value that a spreadsheet wrote with an exponent is stored as exactly as the same value
+// written plainly: 8.143654e2 万元 is 8143654 元, not its neighbour 8143654.0000000019.
+TEST(ImportDataTest, AValueWithAnExponentIsStoredAsItsExactYuan)
+{
+    ProgramFolder folder;
+    Dialogs dialogs;
+    dialogs.file = q(WriteFile(folder, "000002_lrb.csv",
+        vrn::platform::Utf8ToGbk("报告日期,2021-03-31,\r\n"
+                                 "营业收入(万元),8.143654e2,\r\n"
+                                 "营业利润(万元),3.64E-5,\r\n")));
+    dialogs.answers = {QStringLiteral("万科A")};
+    MessageBoxRecorder boxes;
+
+    ImportStatementFile(Portal::NetEase, StatementKind::Income, folder.Path());
+
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].flags & vrn::platform::MB_ICONMASK, vrn::platform::MB_ICONINFORMATION);
+    // The stored doubles themselves: their texts would round them.
+    TSQLiteDatabase db(folder.DatabasePath());
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.Handle(),
+                  "SELECT typeof(营业收入), 营业收入, typeof(三、营业利润), 三、营业利润 FROM income", -1,
+                  &stmt, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "real");
+    EXPECT_EQ(sqlite3_column_double(stmt, 1), 8143654.0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)), "real");
+    EXPECT_EQ(sqlite3_column_double(stmt, 3), 0.364);
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+    sqlite3_finalize(stmt);
 }
 
 TEST(ImportDataTest, NamesAFewLeftOutDates)

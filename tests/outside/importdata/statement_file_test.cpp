@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <iomanip>
 #include <optional>
+#include <random>
 
 #include "outside/importdata/statement_file.h"
 #include "platform/text/text.h"
@@ -160,6 +163,121 @@ TEST(ValueTest, MovesThePointOnTheText)
     }
     for (const char* bad : {"abc", "1,234", "12..3", "1 2", "inf", "nan", "1e", "--1"})
         EXPECT_FALSE(vrn::importdata::ParseValue(bad, 4).has_value()) << bad;
+}
+
+// Many random values, written plainly or with an exponent as a spreadsheet re-saves them,
+// in 元 and in 万元, in files of both portals: each is read as the double nearest its exact
+// value in 元 (or as that value exactly, as an integer). The expected double comes from the
+// value's own digits and its power of ten, read by strtod, which rounds once.
+TEST(ValueTest, EveryValueIsTheNumberNearestItsExactYuan)
+{
+    std::mt19937_64 random(20240930);
+    const auto below = [&](std::uint64_t n) { return static_cast<int>(random() % n); };
+    const StatementKind kind = StatementKind::Income;
+    std::vector<std::string> labels;
+    for (const std::string_view name : ValueColumns(kind))
+        if (ColumnOfLabel(kind, vrn::importdata::NormaliseLabel(name)) == Column(kind, name))
+            labels.emplace_back(name);
+    ASSERT_GT(labels.size(), 30u);
+    constexpr int kDates = 40;
+
+    struct Written {
+        std::string text;
+        std::string digits; // the value is ±digits · 10^-scale
+        int scale = 0;
+        bool negative = false;
+    };
+    const auto write = [&] {
+        Written w;
+        const int length = 1 + below(17);
+        w.digits = std::to_string(1 + below(9));
+        while (static_cast<int>(w.digits.size()) < length)
+            w.digits += static_cast<char>('0' + below(10));
+        w.scale = below(9);
+        w.negative = below(3) == 0;
+        // The digits with the point `places` from their end, zeros led where it needs them.
+        const auto withPoint = [&](int places) {
+            std::string d = w.digits;
+            if (places <= 0)
+                return d + std::string(static_cast<std::size_t>(-places), '0');
+            if (places >= static_cast<int>(d.size()))
+                d.insert(0, static_cast<std::size_t>(places - static_cast<int>(d.size()) + 1), '0');
+            d.insert(d.size() - static_cast<std::size_t>(places), ".");
+            return d;
+        };
+        std::string number;
+        if (below(2) == 0) {
+            number = withPoint(w.scale);
+        } else {
+            // The point anywhere in the digits, or beyond them; the exponent makes up for it.
+            const int places = below(static_cast<int>(w.digits.size()) + 4) - 1;
+            const int exponent = places - w.scale;
+            const char* signs[] = {"", "+", "-"};
+            number = withPoint(places) + (below(2) == 0 ? "e" : "E") + (exponent < 0 ? "-" : signs[below(2)])
+                + std::to_string(std::abs(exponent));
+        }
+        w.text = (w.negative ? "-" : (below(8) == 0 ? "+" : "")) + number;
+        return w;
+    };
+
+    const struct {
+        vrn::importdata::Portal portal;
+        bool tenThousands;
+    } files[] = {{vrn::importdata::Portal::NetEase, false}, {vrn::importdata::Portal::NetEase, true},
+        {vrn::importdata::Portal::Sina, false}, {vrn::importdata::Portal::Sina, true}};
+    for (const auto& f : files) {
+        const bool netEase = f.portal == vrn::importdata::Portal::NetEase;
+        SCOPED_TRACE(std::string(netEase ? "NetEase" : "Sina") + (f.tenThousands ? " 万元" : " 元"));
+        const std::string separator = netEase ? "," : "\t";
+        std::string file = netEase ? "报告日期" : "报表日期";
+        for (int d = 0; d < kDates; ++d)
+            file += separator + std::to_string(1980 + d) + "1231";
+        file += separator + "\n";
+        if (!netEase) {
+            file += "单位";
+            for (int d = 0; d < kDates; ++d)
+                file += f.tenThousands ? "\t万元" : "\t元";
+            file += "\n";
+        }
+        std::vector<std::vector<Written>> values(labels.size());
+        for (std::size_t l = 0; l < labels.size(); ++l) {
+            file += labels[l];
+            if (netEase)
+                file += f.tenThousands ? "(万元)" : "(元)";
+            for (int d = 0; d < kDates; ++d) {
+                values[l].push_back(write());
+                file += separator + values[l].back().text;
+            }
+            file += separator + "\n";
+        }
+
+        const ParsedStatement s = vrn::importdata::ParseStatementFile(f.portal, Gbk(file), kind);
+        ASSERT_EQ(s.rows.size(), static_cast<std::size_t>(kDates));
+        const int shift = f.tenThousands ? 4 : 0;
+        for (std::size_t l = 0; l < labels.size(); ++l) {
+            for (int d = 0; d < kDates; ++d) {
+                const Written& w = values[l][static_cast<std::size_t>(d)];
+                const SqlValue& v = Value(s, static_cast<std::size_t>(d), kind, labels[l]);
+                const std::string exact
+                    = (w.negative ? "-" : "") + w.digits + "e" + std::to_string(shift - w.scale);
+                if (const auto* n = std::get_if<std::int64_t>(&v)) {
+                    // Only a whole number of 元 is an integer, and then exactly.
+                    std::string whole = w.digits;
+                    int power = shift - w.scale;
+                    for (; power < 0 && !whole.empty() && whole.back() == '0'; ++power)
+                        whole.pop_back();
+                    ASSERT_GE(power, 0) << w.text;
+                    whole += std::string(static_cast<std::size_t>(power), '0');
+                    EXPECT_EQ(std::to_string(*n), (w.negative && whole != "0" ? "-" : "") + whole) << w.text;
+                } else {
+                    ASSERT_TRUE(std::holds_alternative<double>(v)) << w.text;
+                    const double expected = std::strtod(exact.c_str(), nullptr);
+                    EXPECT_EQ(std::get<double>(v), expected)
+                        << w.text << " read as " << std::setprecision(17) << std::get<double>(v);
+                }
+            }
+        }
+    }
 }
 
 TEST(ValueTest, NegativeZeroIsStoredAsZero)
@@ -329,8 +447,42 @@ TEST(NetEaseTest, LeavesOutDatesWithoutValuesAndKeepsTheFirstOfTwoLabels)
     ASSERT_EQ(s.rows.size(), 1u);
     EXPECT_EQ(s.emptyDates, std::vector<std::string>{"20201231"});
     EXPECT_EQ(Value(s, 0, StatementKind::BalanceSheet, "预收款项"), SqlValue{std::int64_t{10000}});
-    // Only labels with a value are worth a word; a second 货币资金 without any is not.
-    EXPECT_EQ(s.unknownLabels, (std::vector<std::string>{"预收款项", "固定资产净值"}));
+    // Only labels with a value are worth a word; a second 货币资金 without any is not. The
+    // second name of 预收款项 gave nothing: it is told apart from a label that names no column.
+    EXPECT_EQ(s.unknownLabels, std::vector<std::string>{"固定资产净值"});
+    EXPECT_EQ(s.repeatedLabels, std::vector<std::string>{"预收款项"});
+}
+
+// Two downloads put together: the second header line would set the rows below it under the
+// first one's dates. The file is refused, naming both lines.
+TEST(StatementFileTest, ASecondHeaderLineRefusesTheFile)
+{
+    const struct {
+        vrn::importdata::Portal portal;
+        const char* file;
+        const char* inMessage;
+    } cases[] = {
+        {vrn::importdata::Portal::NetEase,
+            "报告日期,2021-03-31,2020-12-31,\n营业收入(万元),1,2,\n报告日期,2019-12-31,\n营业收入(万元),3,\n",
+            "第3行又是一行“报告日期”，第1行已有一行"},
+        {vrn::importdata::Portal::NetEase,
+            " 报告日期,2021-03-31, \n 营业收入(万元),1, \n\n 报告日期 ,2021-03-31, \n",
+            "第4行又是一行“报告日期”，第1行已有一行"},
+        {vrn::importdata::Portal::Sina,
+            "报表日期\t20171231\t19700101\t\n单位\t元\t\t\n流动资产\n货币资金\t1\t0\t\n"
+            "报表日期\t20161231\t19700101\t\n单位\t万元\t\t\n货币资金\t2\t0\t\n",
+            "第5行又是一行“报表日期”，第1行已有一行"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        try {
+            vrn::importdata::ParseStatementFile(c.portal, Gbk(c.file), StatementKind::Income);
+            ADD_FAILURE() << "a file with two headers was read";
+        } catch (const ImportError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.inMessage), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("两个表头"), std::string::npos) << e.what();
+        }
+    }
 }
 
 // "加：利息收入" is neither column, and without its lead it names both 利息收入 and
