@@ -469,7 +469,6 @@ TEST_F(Launcher, ADownloadThatEndsFirstWaitsForTheTimer)
     Publish("[update]\r\nlastver=2.0\r\n");
     Create();
     WaitForDescription();
-    QCoreApplication::processEvents();
     EXPECT_FALSE(form->UpdateCheckDone());
     EXPECT_TRUE(boxes.boxes.empty());
     form->Timer_updateTimer();
