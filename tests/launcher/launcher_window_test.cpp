@@ -619,6 +619,11 @@ TEST_F(Launcher, AnInstalledProgramCanRunWhateverModeTheOldFileHad)
 // What the launcher replaces on a full disk: the description, or a file of the update.
 enum class Replaced { Description, File };
 
+void PrintTo(Replaced replaced, std::ostream* os)
+{
+    *os << (replaced == Replaced::Description ? "Description" : "File");
+}
+
 class LauncherOnAFullDisk
     : public Launcher,
       public ::testing::WithParamInterface<std::tuple<FullDisk::Kind, Replaced, std::size_t>> {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace vrn::test {
@@ -131,5 +132,10 @@ public:
 private:
     std::optional<TmpfsFolder> tmpfs_;
 };
+
+inline void PrintTo(FullDisk::Kind kind, std::ostream* os)
+{
+    *os << FullDisk::Name(kind);
+}
 
 } // namespace vrn::test
