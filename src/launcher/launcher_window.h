@@ -10,6 +10,7 @@
 
 #include "platform/net/http_client.h"
 #include "platform/sys/file_replace.h"
+#include "release_version.h"
 
 class QLabel;
 class QTimer;
@@ -35,7 +36,8 @@ inline constexpr const char* kWorkbenchFile = "vrn_main";
 inline constexpr const char* kLauncherName = "Vorlen";
 inline constexpr const char* kNewLauncherName = "vrn_apprun";
 inline constexpr const char* kWorkbenchParameter = "+++";
-inline constexpr const char* kCurrentVersion = "1.0";
+// The launcher's own version; a release's description carries it as `lastver`.
+inline constexpr const char* kCurrentVersion = VRN_RELEASE_VERSION;
 inline constexpr const char* kNewVersionText = "发现新版本，是否现在升级？";
 inline constexpr const char* kConfirmCaption = "请确认";
 // Larger counts are not taken as a list: the check would otherwise run for ever.
@@ -126,6 +128,8 @@ public:
     void Timer_updateTimer();
 
     bool UpdateCheckDone() const { return checkDone_; }
+    // The end of the description download has reached the splash.
+    bool DescriptionDownloadHandled() const { return downloadEnded_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

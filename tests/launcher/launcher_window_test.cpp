@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 #include "platform/net/integrity.h"
@@ -24,6 +26,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "support/file_bytes.h"
+#include "support/full_disk.h"
 #include "support/program_folder.h"
 #include "support/test_http_server.h"
 #include "support/test_key.h"
@@ -33,6 +36,7 @@
 using vrn::platform::IDNO;
 using vrn::platform::IDYES;
 using vrn::platform::ProcessStartRequest;
+using vrn::test::FullDisk;
 using vrn::test::q;
 using vrn::test::ReadAll;
 using vrn::test::TestHttpServer;
@@ -93,8 +97,7 @@ protected:
 
     void WaitForDescription()
     {
-        ASSERT_TRUE(WaitUntil([&] { return form->UpdateThread->isFinished(); }));
-        QCoreApplication::processEvents(); // delivers the end of the download
+        ASSERT_TRUE(WaitUntil([&] { return form->DescriptionDownloadHandled(); }));
     }
 
     // Fires the update timer and waits until the workbench has been started.
@@ -182,13 +185,15 @@ TEST_F(Launcher, TheSplashIsABorderlessTopWindow)
     EXPECT_EQ(form->Timer1->interval(), 100);
     EXPECT_EQ(AppPath, folder.Path());
     EXPECT_EQ(UpdateBaseUrl, server.Url("/download/"));
-    EXPECT_EQ(CurrentVersion, "1.0");
+    // The launcher's version is the project's, so that a release built with its new version
+    // and listing that as `lastver` stops asking once its launcher is installed.
+    EXPECT_EQ(CurrentVersion, VRN_TEST_PROJECT_VERSION);
     WaitForDescription();
 }
 
 struct VersionCase {
     const char* name;
-    const char* lastverLine;
+    const char* lastverLine; // %1: the launcher's version
     bool asks;
 };
 
@@ -203,7 +208,8 @@ TEST_P(LauncherVersion, AsksOnlyWhenTheLatestVersionDiffersAndNoAnswerFetchesNot
 {
     // The description download fails (nothing published), so the local file is used.
     WriteSettings(std::string("[update]\r\nupdateurl=") + server.Url("/files/") + "\r\n"
-        + GetParam().lastverLine + "filecount=1\r\nfile1=a.txt\r\n");
+        + vrn::platform::Substitute(GetParam().lastverLine, {kCurrentVersion})
+        + "filecount=1\r\nfile1=a.txt\r\n");
     Create();
     const QWidget* splash = form.data();
     WaitForDescription();
@@ -225,11 +231,11 @@ TEST_P(LauncherVersion, AsksOnlyWhenTheLatestVersionDiffersAndNoAnswerFetchesNot
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LauncherVersion,
-    ::testing::Values(VersionCase{"Same", "lastver=1.0\r\n", false}, VersionCase{"Missing", "", false},
+    ::testing::Values(VersionCase{"Same", "lastver=%1\r\n", false}, VersionCase{"Missing", "", false},
         VersionCase{"Zero", "lastver=0.0\r\n", false},
-        VersionCase{"SameWithBlanks", "lastver=  1.0  \r\n", false},
-        VersionCase{"Older", "lastver=0.9\r\n", true}, VersionCase{"Newer", "lastver=1.1\r\n", true},
-        VersionCase{"Empty", "lastver=\r\n", true}, VersionCase{"OtherCase", "lastver=1.0a\r\n", true}),
+        VersionCase{"SameWithBlanks", "lastver=  %1  \r\n", false},
+        VersionCase{"Older", "lastver=0.1\r\n", true}, VersionCase{"Newer", "lastver=%1.1\r\n", true},
+        VersionCase{"Empty", "lastver=\r\n", true}, VersionCase{"OtherCase", "lastver=%1a\r\n", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Launcher, WithoutASettingsFileTheWorkbenchStillStarts)
@@ -262,7 +268,7 @@ public:
 
 TEST_P(LauncherDescription, IsStoredOnlyWhenDownloadedAndSigned)
 {
-    WriteSettings("[update]\r\nlastver=1.0\r\n");
+    WriteSettings(std::string("[update]\r\nlastver=") + kCurrentVersion + "\r\n");
     const std::string before = ReadAll(folder.File("vrn.ini"));
     const std::string text = Publish("[update]\r\nlastver=2.0\r\n");
     GetParam().tamper(*this, server, text);
@@ -439,7 +445,8 @@ TEST_F(LauncherWithAFifoKey, IsNoKeyAndNothingWaitsOnIt)
 
 TEST_F(Launcher, ASlowDescriptionDelaysTheCheckWhichThenReadsTheNewDescription)
 {
-    WriteSettings("[update]\r\nlastver=1.0\r\n"); // the old file would ask nothing
+    WriteSettings(
+        std::string("[update]\r\nlastver=") + kCurrentVersion + "\r\n"); // the old file would ask nothing
     const std::string text = Publish("[update]\r\nlastver=2.0\r\n", /*held=*/true);
     Create();
     ASSERT_TRUE(WaitUntil([&] { return server.Count("/download/vrn.rar") == 1; }));
@@ -462,7 +469,6 @@ TEST_F(Launcher, ADownloadThatEndsFirstWaitsForTheTimer)
     Publish("[update]\r\nlastver=2.0\r\n");
     Create();
     WaitForDescription();
-    QCoreApplication::processEvents();
     EXPECT_FALSE(form->UpdateCheckDone());
     EXPECT_TRUE(boxes.boxes.empty());
     form->Timer_updateTimer();
@@ -609,6 +615,95 @@ TEST_F(Launcher, AnInstalledProgramCanRunWhateverModeTheOldFileHad)
     ASSERT_TRUE(WaitUntil([&] { return !starts.empty(); }));
     ExpectWorkbenchStarted();
 }
+
+// What the launcher replaces on a full disk: the description, or a file of the update.
+enum class Replaced { Description, File };
+
+void PrintTo(Replaced replaced, std::ostream* os)
+{
+    *os << (replaced == Replaced::Description ? "Description" : "File");
+}
+
+class LauncherOnAFullDisk
+    : public Launcher,
+      public ::testing::WithParamInterface<std::tuple<FullDisk::Kind, Replaced, std::size_t>> {
+protected:
+    void SetUp() override
+    {
+        disk.emplace(std::get<0>(GetParam()), folder.Path());
+        if (!disk->Unavailable().empty())
+            GTEST_SKIP() << disk->Unavailable();
+        Launcher::SetUp();
+    }
+    void TearDown() override
+    {
+        Launcher::TearDown();
+        disk.reset();
+    }
+
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::optional<FullDisk> disk;
+};
+
+// A signed description or a verified file that finds no room replaces nothing: the installed
+// file keeps every byte, no temporary file stays, and the workbench starts. Only content that
+// needs no room (an empty file) is installed.
+TEST_P(LauncherOnAFullDisk, ReplacesNoFileWithACutOne)
+{
+    const auto [kind, replaced, size] = GetParam();
+    std::string content(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        content[i] = static_cast<char>(' ' + i % 90);
+    const std::string oldMain = "the installed workbench";
+    std::string name = "vrn.ini";
+    if (replaced == Replaced::Description) {
+        WriteSettings("[ad]\r\ncount=1\r\n1=\xD0\xC2\r\n");
+        server.Route("/download/vrn.rar", Response{.body = QByteArray::fromStdString(content)});
+        server.Route("/download/vrn.rar.sig", Response{.body = QByteArray::fromStdString(key.Sign(content))});
+    } else {
+        name = "vrn_main";
+        WriteAll(folder.File(name), oldMain);
+        ASSERT_EQ(::chmod(folder.File(name).c_str(), 0755), 0);
+        WriteSettings("[update]\r\nupdateurl=" + server.Url("/files/")
+            + "\r\nlastver=2.0\r\nfilecount=1\r\nfile1=vrn_main\r\nfile1sha256="
+            + vrn::platform::Sha256Hex(content) + "\r\n");
+        server.Route("/files/vrn_main", Response{.body = QByteArray::fromStdString(content)});
+        boxes.answer = IDYES;
+    }
+    const std::string before = ReadAll(folder.File(name));
+    const std::vector<std::string> entries = Entries();
+
+    ASSERT_TRUE(disk->While(size, [&] {
+        Create();
+        WaitForDescription();
+        RunToStart();
+    }));
+    EXPECT_EQ(ReadAll(folder.File(name)), size == 0 ? content : before);
+    EXPECT_EQ(Entries(), entries) << "a temporary file was left";
+    if (replaced == Replaced::File) {
+        EXPECT_EQ(FileRequests(), std::vector<std::string>{"/files/vrn_main"});
+        EXPECT_EQ(std::filesystem::status(folder.File(name)).permissions(), std::filesystem::perms(0755));
+    }
+    ExpectWorkbenchStarted();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LauncherOnAFullDisk,
+    ::testing::Combine(::testing::Values(FullDisk::Kind::Tmpfs, FullDisk::Kind::SizeLimit),
+        ::testing::Values(Replaced::Description, Replaced::File),
+        ::testing::ValuesIn(vrn::test::kFullDiskSizes)),
+    [](const auto& info) {
+        return std::string(FullDisk::Name(std::get<0>(info.param)))
+            + (std::get<1>(info.param) == Replaced::Description ? "_Description_" : "_File_")
+            + std::to_string(std::get<2>(info.param));
+    });
 
 TEST(FileAddress, EncodesEachSegmentOfTheName)
 {

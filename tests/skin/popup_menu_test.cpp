@@ -1,5 +1,6 @@
 #include "skin/popup_menu.h"
 #include "skin/skinned_window.h"
+#include "support/eventually.h"
 #include "support/x11_input.h"
 
 #include <QApplication>
@@ -256,7 +257,7 @@ TEST_F(MenuTest, APressOnAControlOfTheOwnerClosesTheMenuAndReachesTheControlOnce
     });
     EXPECT_EQ(result, -1);
     EXPECT_EQ(buttonPresses_, 0); // posted: handled after the menu has gone
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(vrn::test::Eventually([&] { return buttonPresses_ > 0; }));
     EXPECT_EQ(buttonPresses_, 1);
     QTest::mouseRelease(button_, Qt::LeftButton);
     EXPECT_EQ(buttonClicks_, 1);
@@ -275,7 +276,7 @@ TEST_F(MenuTest, ACapturedPressOutsideTheMenuGoesToTheWindowUnderTheCursor)
         SendMouse(popup, QEvent::MouseButtonPress, local, Qt::LeftButton);
     });
     EXPECT_EQ(result, -1);
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(vrn::test::Eventually([&] { return buttonPresses_ > 0; }));
     EXPECT_EQ(buttonPresses_, 1);
 }
 
@@ -302,7 +303,7 @@ TEST_F(MenuTest, AReleaseForAnotherWindowEndsTheMenuAndIsHandedBack)
         EXPECT_EQ(releases, 0);
     });
     EXPECT_EQ(result, -1);
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(vrn::test::Eventually([&] { return releases > 0; }));
     EXPECT_EQ(releases, 1);
 }
 

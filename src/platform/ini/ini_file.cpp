@@ -1,9 +1,9 @@
 #include "platform/ini/ini_file.h"
 
+#include "platform/sys/file_replace.h"
 #include "platform/text/text.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -112,75 +112,17 @@ LoadResult LoadFile(const std::string& path, std::string& data)
     return LoadResult::Ok;
 }
 
-bool WriteAll(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes a temporary file next to the target and renames it over the target, so that a
-// reader (or a crash) sees either the old file or the new one, never half of one.
+// Replaces the file whole through a temporary file, so that a reader (or a crash, or a full
+// disk) sees either the old file or the new one, never half of one. A link stays a link to
+// the new file; the file keeps its permissions and, where this process may give it, owner.
 bool ReplaceFile(const std::string& path, const std::string& data)
 {
-    std::string target = path;
-    struct stat lst { };
-    if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-        // Replace the file the link points to, not the link.
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
-    struct stat st { };
-    bool existed = ::stat(target.c_str(), &st) == 0;
     // The replacement needs only the folder's permission; a file that this process may not
     // write is refused as the profile API refuses it, and stays as it is.
-    if (existed && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    struct stat st { };
+    if (::stat(path.c_str(), &st) == 0 && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
         return false;
-
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = target + ".~tmp" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-
-    bool ok = true;
-    if (existed) {
-        // Keep the settings file's permissions and owner across the replacement.
-        ok = ::fchmod(fd, st.st_mode & 07777) == 0;
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
-            // Only root may give a file away; an owner change is not worth a failure.
-        }
-    }
-    ok = ok && WriteAll(fd, data) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    size_t slash = target.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd); // best effort: the rename is already visible
-        ::close(dfd);
-    }
-    return true;
+    return ReplaceFileContents(path, data, FileKind::Data, {.keptModeBits = 07777, .keepOwner = true});
 }
 
 bool HasLineBreakOrNul(std::string_view s)

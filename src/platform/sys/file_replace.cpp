@@ -1,8 +1,11 @@
 #include "platform/sys/file_replace.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <QSaveFile>
+#include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/sys/system.h"
@@ -27,32 +30,92 @@ FileKind KindOfFile(std::string_view name, std::string_view content)
     return FileKind::Data;
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view content, FileKind kind)
+namespace {
+
+// The file that a replacement of path replaces: a link's final target, so that the link
+// stays and leads to the new file; the path itself when it is no link or leads nowhere.
+std::string ReplacedFile(const std::string& path)
 {
-    QSaveFile file(QString::fromStdString(path));
-    // No fallback to a direct write: that would defeat the point of the temporary file.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    struct stat lst { };
+    if (::lstat(path.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode))
+        return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr)
+        return path;
+    std::string target = real;
+    std::free(real);
+    return target;
+}
+
+// A new file beside target, created exclusively; -1 when none can be made.
+int CreateTemporaryFile(const std::string& target, std::string& temporary)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = target + ".~tmp" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Every byte, through short writes; false on the first write that fails (a full disk, a
+// file-size limit) or that makes no progress.
+bool WriteEveryByte(int fd, std::string_view content)
+{
+    while (!content.empty()) {
+        const ssize_t n = ::write(fd, content.data(), content.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        content.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+void SyncFolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd); // best effort: the rename is already visible
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+bool ReplaceFileContents(
+    const std::string& path, std::string_view content, FileKind kind, const ReplaceOptions& options)
+{
+    if (path.empty())
+        return false;
+    const std::string target = ReplacedFile(path);
+    std::string temporary;
+    const int fd = CreateTemporaryFile(target, temporary);
+    if (fd < 0)
         return false;
     // The mode is set on the temporary file, before it takes the target's name: the
     // target's own permission bits, or the default ones of the new temporary file.
     struct stat st { };
-    const bool replaces = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    if (!replaces && ::fstat(file.handle(), &st) != 0) {
-        file.cancelWriting();
+    const bool replaces = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = replaces || ::fstat(fd, &st) == 0;
+    const unsigned kept = st.st_mode & options.keptModeBits;
+    ok = ok && ::fchmod(fd, kind == FileKind::Program ? ProgramMode(kept) : kept) == 0;
+    if (ok && replaces && options.keepOwner && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+        // Only root may give a file away; an owner change is not worth a failure.
+    }
+    ok = ok && WriteEveryByte(fd, content) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
         return false;
     }
-    const mode_t mode = kind == FileKind::Program ? ProgramMode(st.st_mode) : (st.st_mode & 0777);
-    if (::fchmod(file.handle(), mode) != 0) {
-        file.cancelWriting();
-        return false;
-    }
-    if (file.write(content.data(), static_cast<qint64>(content.size()))
-        != static_cast<qint64>(content.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    SyncFolderOf(target);
+    return true;
 }
 
 std::optional<std::string> PathInsideFolder(const std::string& folder, std::string_view name)

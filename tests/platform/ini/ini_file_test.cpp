@@ -1,5 +1,6 @@
 #include "platform/ini/ini_file.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <grp.h>
@@ -7,10 +8,12 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
 #include "support/file_bytes.h"
+#include "support/full_disk.h"
 #include "support/temp_dir.h"
 
 using vrn::platform::TIniFile;
@@ -395,3 +398,42 @@ TEST_F(IniFileTest, ReplacementKeepsPermissionsAndFollowsLinks)
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(dir_.Entries().size(), 2u); // the file and the link, no temporary file
 }
+
+namespace {
+
+class IniFileOnAFullDisk
+    : public IniFileTest,
+      public ::testing::WithParamInterface<std::tuple<vrn::test::FullDisk::Kind, std::size_t>> { };
+
+// A write that finds no room for the new file fails and leaves the file byte for byte, with
+// no temporary file beside it.
+TEST_P(IniFileOnAFullDisk, AWriteThatFindsNoRoomLeavesTheFileAsItWas)
+{
+    const auto [kind, size] = GetParam();
+    vrn::test::FullDisk disk(kind, dir_.Path().string());
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    const std::string path = dir_.File("vrn_custom.ini");
+    const std::string old = "[option]\r\nskin=1\r\noption_group=2\r\n";
+    WriteAll(path, old);
+    // The new file is `size` bytes long: the old one with a longer skin value.
+    const std::size_t rest = old.size() - 1;
+    const std::string value(std::max(size, rest + 1) - rest, '7');
+    bool written = true;
+    ASSERT_TRUE(disk.While(
+        rest + value.size(), [&] { written = TIniFile(path).WriteString("option", "skin", value); }));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"vrn_custom.ini"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, IniFileOnAFullDisk,
+    ::testing::Combine(
+        ::testing::Values(vrn::test::FullDisk::Kind::Tmpfs, vrn::test::FullDisk::Kind::SizeLimit),
+        ::testing::ValuesIn(vrn::test::kFullDiskSizes)),
+    [](const auto& info) {
+        return std::string(vrn::test::FullDisk::Name(std::get<0>(info.param))) + "_"
+            + std::to_string(std::get<1>(info.param));
+    });
+
+} // namespace

@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
 #include "support/file_bytes.h"
+#include "support/full_disk.h"
 #include "support/test_key.h"
 
 using vrn::platform::FileKind;
@@ -22,6 +24,7 @@ using vrn::platform::PathInsideFolder;
 using vrn::platform::ReplaceFileContents;
 using vrn::platform::Sha256Hex;
 using vrn::platform::VerifyEd25519Signature;
+using vrn::test::FullDisk;
 using vrn::test::ReadAll;
 using vrn::test::WriteAll;
 
@@ -282,5 +285,45 @@ TEST_F(ReplaceFile, AFailedWriteLeavesTheInstalledFileAndNoTemporaryFile)
     }
     EXPECT_EQ(entries, ::geteuid() != 0 ? 3u : 1u);
 }
+
+class ReplaceFileOnAFullDisk : public ReplaceFile,
+                               public ::testing::WithParamInterface<std::tuple<FullDisk::Kind, std::size_t>> {
+};
+
+// Where the disk has no room for the new content, the installed file keeps every byte, in
+// every size a writer might buffer; only content that needs no room replaces it.
+TEST_P(ReplaceFileOnAFullDisk, LeavesTheInstalledFileByteForByteAndNoTemporaryFile)
+{
+    const auto [kind, size] = GetParam();
+    FullDisk disk(kind, dir.path().toStdString());
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    const std::string old = "[interface]\r\nhttp=http://update.example\r\n";
+    std::string content(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        content[i] = static_cast<char>('a' + i % 26);
+    for (const auto& [name, kindOfFile] :
+        {std::pair{"vrn.ini", FileKind::Data}, {"vrn_apprun", FileKind::Program}}) {
+        const std::string path = File(name);
+        WriteAll(path, old);
+        bool replaced = true;
+        ASSERT_TRUE(disk.While(size, [&] { replaced = ReplaceFileContents(path, content, kindOfFile); }));
+        EXPECT_EQ(replaced, size == 0) << name;
+        EXPECT_EQ(ReadAll(path), size == 0 ? content : old) << name;
+        std::vector<std::string> entries;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path().toStdString()))
+            entries.push_back(e.path().filename().string());
+        EXPECT_EQ(entries, std::vector<std::string>{name}) << "a temporary file was left";
+        std::filesystem::remove(path);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReplaceFileOnAFullDisk,
+    ::testing::Combine(::testing::Values(FullDisk::Kind::Tmpfs, FullDisk::Kind::SizeLimit),
+        ::testing::ValuesIn(vrn::test::kFullDiskSizes)),
+    [](const auto& info) {
+        return std::string(FullDisk::Name(std::get<0>(info.param))) + "_"
+            + std::to_string(std::get<1>(info.param));
+    });
 
 } // namespace

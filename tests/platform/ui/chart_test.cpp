@@ -299,7 +299,10 @@ TEST(Chart, LegendListsSeriesByTitleInOrderExceptThoseKeptOut)
     hidden->SetShowInLegend(false);
     chart.resize(500, 250);
     chart.show();
-    QCoreApplication::processEvents();
+    vrn::test::Eventually([&] {
+        const auto shown = chart.QtChart()->legend()->markers();
+        return shown.size() == 4 && !shown[1]->isVisible();
+    });
     const auto markers = chart.QtChart()->legend()->markers();
     ASSERT_EQ(markers.size(), 4);
     for (int i = 0; i < 4; ++i)
@@ -601,7 +604,7 @@ TEST(Chart, PointsAddedOneByOneReachTheViewInOneChange)
     for (int i = 0; i < 2000; ++i)
         s->Add(i, QString::number(i));
     EXPECT_EQ(view->count(), 0); // nothing reached the view yet
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(vrn::test::Eventually([&] { return view->count() > 0; }));
 
     EXPECT_EQ(view->count(), 2000);
     EXPECT_EQ(added.count(), 0);
@@ -762,15 +765,15 @@ TEST(Chart, DrawsTheSeriesInItsColourOnWhite)
     for (double v : {1.0, 5.0, 2.0, 8.0})
         s->Add(v, q("d"));
     chart.AddBarSeries(q("b"))->Add(3, q("d"));
-    QCoreApplication::processEvents();
     const QColor line = TChart::PaletteColor(0);
     const QColor bar = TChart::PaletteColor(1);
+    vrn::test::Eventually([&] { return pixelsOf(chart, line) > 50 && pixelsOf(chart, bar) > 50; });
     EXPECT_GT(pixelsOf(chart, line), 50);
     EXPECT_GT(pixelsOf(chart, bar), 50);
     EXPECT_GT(pixelsOf(chart, Qt::white), 400 * 250 / 3);
 
     chart.RemoveAllSeries();
-    QCoreApplication::processEvents();
+    vrn::test::Eventually([&] { return pixelsOf(chart, line) == 0 && pixelsOf(chart, bar) == 0; });
     EXPECT_EQ(pixelsOf(chart, line), 0);
     EXPECT_EQ(pixelsOf(chart, bar), 0);
 }

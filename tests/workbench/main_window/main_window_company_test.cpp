@@ -489,14 +489,16 @@ TEST_F(CompanyOperationsTest, OtherButtonsOpenNoMenu)
     const QPoint at = pointOnRow(*w, rowOf(*w, "600001"));
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::MiddleButton}) {
         bool open = false;
+        bool looked = false;
         QTimer::singleShot(0, w.get(), [&] { // runs only once the press has returned
             for (QWidget* c : w->findChildren<QWidget*>())
                 open = open || (c->isWindow() && c->isVisible());
             if (open)
                 QTest::keyClick(w.get(), Qt::Key_Escape);
+            looked = true;
         });
         w->sg_stockMouseDown(button, {}, at.x(), at.y());
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(vrn::test::Eventually([&] { return looked; }));
         EXPECT_FALSE(open);
     }
     EXPECT_EQ(w->sg_stock->Row(), row);

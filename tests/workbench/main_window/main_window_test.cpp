@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "support/eventually.h"
 #include "support/figure_gap.h"
 #include "support/file_bytes.h"
+#include "support/full_disk.h"
 #include "support/main_window_fixture.h"
 #include "support/program_folder.h"
 #include "support/raised_text.h"
@@ -435,6 +437,57 @@ TEST_F(MainWindowTest, ExitButtonWritesOptionsCloseButtonDoesNot)
     ReadOptions();
     EXPECT_EQ(OptionDataDw, "1");
 }
+
+class MainWindowOnAFullDisk : public MainWindowTest,
+                              public ::testing::WithParamInterface<vrn::test::FullDisk::Kind> { };
+
+// 关闭退出 on a full disk: the options file that finds no room stays byte for byte with no
+// temporary file beside it, and the new launcher, already whole, still takes the old one's place.
+TEST_P(MainWindowOnAFullDisk, ExitKeepsTheOptionsFileWholeAndSwapsTheLauncher)
+{
+    addCompany("1", "A", "");
+    const std::string full = folder_.File("full");
+    std::filesystem::create_directory(full);
+    vrn::test::FullDisk disk(GetParam(), full, 1 << 20);
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    const std::string in = full + "/";
+    std::filesystem::copy_file(folder_.DatabasePath(), in + vrn::statements::kDatabaseFileName);
+    vrn::platform::SetExecutablePathForTesting(in + "vrn_main");
+    const std::string options = "[option]\r\noption_data_dw=0\r\nskin=1\r\n";
+    WriteAll(in + "vrn_custom.ini", options);
+    WriteAll(in + "vrn_apprun", "new launcher");
+    ASSERT_EQ(::chmod((in + "vrn_apprun").c_str(), 0644), 0);
+    WriteAll(in + "Vorlen", "old launcher");
+    std::vector<std::string> entries;
+    for (const auto& e : std::filesystem::directory_iterator(full))
+        if (e.path().filename() != "vrn_apprun")
+            entries.push_back(e.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+
+    // Every options file that 关闭退出 writes is at least as long as the old one.
+    ASSERT_TRUE(disk.While(options.size(), [&] {
+        Tfrm_main w;
+        w.vrn_data_dw->SetItemIndex(1);
+        w.vrn_data_dwChange();
+        w.tb_exit->click();
+        EXPECT_FALSE(w.isVisible());
+    }));
+    EXPECT_EQ(ReadAll(in + "vrn_custom.ini"), options);
+    EXPECT_EQ(ReadAll(in + "Vorlen"), "new launcher");
+    struct stat installed { };
+    ASSERT_EQ(::stat((in + "Vorlen").c_str(), &installed), 0);
+    EXPECT_EQ(installed.st_mode & 07777, 0755u);
+    std::vector<std::string> after;
+    for (const auto& e : std::filesystem::directory_iterator(full))
+        after.push_back(e.path().filename().string());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, entries) << "a temporary file was left, or the new launcher stayed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MainWindowOnAFullDisk,
+    ::testing::Values(vrn::test::FullDisk::Kind::Tmpfs, vrn::test::FullDisk::Kind::SizeLimit),
+    [](const auto& info) { return std::string(vrn::test::FullDisk::Name(info.param)); });
 
 TEST_F(MainWindowTest, ClickingACompanyReloadsAndRebuildsTheChart)
 {
