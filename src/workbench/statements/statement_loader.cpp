@@ -9,6 +9,7 @@
 #include "platform/text/errors.h"
 #include "platform/text/qt_text.h"
 #include "platform/text/text.h"
+#include "platform/ui/grid_look.h"
 #include "platform/ui/string_grid.h"
 #include "workbench/statements/database_file.h"
 #include "workbench/statements/statement_grid.h"
@@ -79,9 +80,10 @@ void LoadStatement(StatementKind kind, const std::string& appPath, const std::st
 
     editButton.setEnabled(grid.ColCount() > kFirstDateColumn);
 
+    // Wider where the company's largest figure needs it, so that none reads as "#".
     const int lastWidthColumn = failure ? failedColumn : grid.ColCount() - 1;
-    for (int c = kFirstDateColumn; c <= lastWidthColumn; ++c)
-        grid.SetColWidths(c, tenThousands ? kTenThousandColumnWidth : kYuanColumnWidth);
+    vrn::platform::FitFigureColumns(
+        grid, kFirstDateColumn, lastWidthColumn, tenThousands ? kTenThousandColumnWidth : kYuanColumnWidth);
     if (failure)
         throw *failure;
 }
