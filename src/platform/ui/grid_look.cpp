@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/gfx/graphics.h"
@@ -23,63 +24,112 @@ void StylePlainGrid(TStringGrid* grid, const char* objectName)
 
 namespace {
 
-// Figure widths in the two fonts a grid draws figures in, measured on its viewport, as the
-// painter measures them there, so that the "#" test of CellTextToDraw finds them fitting.
-class FigureWidths {
-public:
-    explicit FigureWidths(const TStringGrid& grid)
-        : cell_(GridCellFont(), grid.viewport())
-        , own_(grid.font(), grid.viewport())
-    {
-        for (const QChar c : kPlainChars)
-            widestChar_ = std::max({widestChar_, cell_.horizontalAdvance(c), own_.horizontalAdvance(c)});
-    }
+constexpr QStringView kPlainChars = u"0123456789+-.,eE% ";
 
-    int Needed(const QString& text) const
-    {
-        const qreal advance = std::max(cell_.horizontalAdvance(text), own_.horizontalAdvance(text));
-        return static_cast<int>(std::ceil(advance)) + 2 * kFigurePadding;
-    }
+unsigned codeOf(QChar c)
+{
+    return c.unicode();
+}
 
-    // Whether `text` surely fits `width` without measuring it: a load holds thousands of
-    // figures, nearly all short enough to tell by their length. Only texts of the plain
-    // characters are told so (other digits may be wider), with a pixel to spare for kerning.
-    bool SurelyFits(const QString& text, int width) const
-    {
-        if (text.size() * widestChar_ + 2 * kFigurePadding + 1 > width)
-            return false;
-        return std::all_of(text.begin(), text.end(), [](QChar c) { return kPlainChars.contains(c); });
-    }
+unsigned codeOf(char c)
+{
+    return static_cast<unsigned char>(c);
+}
 
-private:
-    static constexpr QStringView kPlainChars = u"0123456789+-.,eE% ";
-    QFontMetricsF cell_;
-    QFontMetricsF own_;
-    qreal widestChar_ = 0;
-};
+// The metrics the painter has on the grid's viewport, so that the "#" test of CellTextToDraw
+// finds a figure fitting the width measured here.
+QFontMetricsF cellMetrics(const TStringGrid& grid)
+{
+    return QFontMetricsF(GridCellFont(), grid.viewport());
+}
+
+QFontMetricsF ownMetrics(const TStringGrid& grid)
+{
+    return QFontMetricsF(grid.font(), grid.viewport());
+}
+
+int neededWidth(const QFontMetricsF& cell, const QFontMetricsF& own, const QString& text)
+{
+    const qreal advance = std::max(cell.horizontalAdvance(text), own.horizontalAdvance(text));
+    return static_cast<int>(std::ceil(advance)) + 2 * kFigurePadding;
+}
 
 } // namespace
 
 int FigureColumnWidth(const TStringGrid& grid, const QString& text)
 {
-    return FigureWidths(grid).Needed(text);
+    return neededWidth(cellMetrics(grid), ownMetrics(grid), text);
+}
+
+FigureColumnFit::FigureColumnFit(const TStringGrid& grid, int width)
+    : cell_(cellMetrics(grid))
+    , own_(ownMetrics(grid))
+    , width_(width)
+{
+    for (const QChar c : kPlainChars)
+        charAdvance_[c.unicode()] = std::max(cell_.horizontalAdvance(c), own_.horizontalAdvance(c));
+}
+
+template <class Text> qreal FigureColumnFit::plainAdvance(const Text& text) const
+{
+    qreal advance = 1;
+    for (const auto c : text) {
+        const unsigned code = codeOf(c);
+        if (code >= charAdvance_.size() || charAdvance_[code] <= 0)
+            return -1;
+        advance += charAdvance_[code];
+    }
+    return advance;
+}
+
+// A text of plain characters is measured by theirs, as a load must measure thousands; only
+// the others are shaped.
+void FigureColumnFit::Add(const QString& text)
+{
+    if (const qreal plain = plainAdvance(QStringView(text)); plain >= 0)
+        addPlain(plain, text);
+    else
+        addMeasured(text);
+}
+
+void FigureColumnFit::Add(std::string_view utf8)
+{
+    if (const qreal plain = plainAdvance(utf8); plain >= 0) {
+        if (plain + 2 * kFigurePadding > width_)
+            addPlain(plain, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    } else {
+        addMeasured(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    }
+}
+
+void FigureColumnFit::addPlain(qreal advance, const QString& text)
+{
+    const int needed = static_cast<int>(std::ceil(advance)) + 2 * kFigurePadding;
+    if (needed > width_ && IsFigureText(text))
+        width_ = needed;
+}
+
+void FigureColumnFit::addMeasured(const QString& text)
+{
+    if (!text.isEmpty() && IsFigureText(text))
+        width_ = std::max(width_, neededWidth(cell_, own_, text));
+}
+
+void FigureColumnFit::Apply(TStringGrid& grid, int first, int last) const
+{
+    last = std::min(last, grid.ColCount() - 1);
+    for (int col = std::max(first, 0); col <= last; ++col)
+        grid.SetColWidths(col, width_);
 }
 
 void FitFigureColumns(TStringGrid& grid, int first, int last, int width)
 {
-    first = std::max(first, 0);
-    last = std::min(last, grid.ColCount() - 1);
-    if (first > last)
-        return;
-    const FigureWidths widths(grid);
-    for (int col = first; col <= last; ++col)
-        for (int row = 0; row < grid.RowCount(); ++row) {
-            const QString& text = grid.Cells(col, row);
-            if (!text.isEmpty() && !widths.SurelyFits(text, width) && IsFigureText(text))
-                width = std::max(width, widths.Needed(text));
-        }
-    for (int col = first; col <= last; ++col)
-        grid.SetColWidths(col, width);
+    FigureColumnFit fit(grid, width);
+    const int end = std::min(last, grid.ColCount() - 1);
+    for (int col = std::max(first, 0); col <= end; ++col)
+        for (int row = 0; row < grid.RowCount(); ++row)
+            fit.Add(grid.Cells(col, row));
+    fit.Apply(grid, first, last);
 }
 
 } // namespace vrn::platform
