@@ -15,13 +15,13 @@
 #include <memory>
 
 #include "model/indicator_computation.h"
-#include "platform/gfx/graphics.h"
 #include "platform/text/qt_text.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/chart.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/grid_cell.h"
+#include "platform/ui/grid_look.h"
 #include "platform/ui/rz_label.h"
 #include "platform/ui/string_grid.h"
 #include "workbench/statements/statement_database.h"
@@ -39,17 +39,6 @@ namespace {
 std::string trimmed(const QString& s)
 {
     return vrn::platform::Trim(s.toStdString());
-}
-
-// The look both grids share: flat, white, 20 px rows, silver fixed cells, owner-drawn.
-void styleGrid(TStringGrid* grid)
-{
-    grid->setFrameShape(QFrame::NoFrame);
-    grid->SetColor(Qt::white);
-    grid->SetFixedColor(vrn::platform::ColorToQColor(vrn::platform::clSilver));
-    grid->SetDefaultRowHeight(20);
-    grid->SetDefaultDrawing(false);
-    grid->SetRowSelect(true);
 }
 
 QLabel* label(QWidget* parent, const char* name, const char* text)
@@ -109,8 +98,7 @@ void Tfrm_model::buildControls()
 void Tfrm_model::buildIndicatorPanes()
 {
     sg_model = new TStringGrid(Splitter1);
-    sg_model->setObjectName(QStringLiteral("sg_model"));
-    styleGrid(sg_model);
+    vrn::platform::StylePlainGrid(sg_model, "sg_model");
     sg_model->SetRowCount(1);
     sg_model->SetColCount(1);
     sg_model->SetFixedRows(0);
@@ -186,8 +174,7 @@ void Tfrm_model::buildDataPanel(QWidget* lower, QVBoxLayout* lowerLayout)
     lowerLayout->addWidget(Panel_data);
 
     sg_data = new TStringGrid(lower);
-    sg_data->setObjectName(QStringLiteral("sg_data"));
-    styleGrid(sg_data);
+    vrn::platform::StylePlainGrid(sg_data, "sg_data");
     sg_data->setFixedHeight(58);
     sg_data->SetDefaultColWidth(70);
     sg_data->SetColSizing(true);
@@ -319,6 +306,8 @@ void Tfrm_model::CalcIndicator()
     };
     vrn::model::ComputeIndicator(vrn::statements::DatabasePath(ProgramDir.toStdString()),
         StockCode.toStdString(), vrn_data_type->Text().toStdString(), {.company = company, .point = point});
+    // Wider where the largest value needs it, so that none reads as "#".
+    vrn::platform::FitFigureColumns(*sg_data, 0, sg_data->ColCount() - 1, sg_data->DefaultColWidth());
     BuildIndicatorChart();
 }
 

@@ -282,13 +282,23 @@ TEST_F(ModelWindowTest, NeighbouringFiguresStandApart)
     Tfrm_model& w = openShown("000009");
     ASSERT_EQ(w.sg_data->ColCount(), static_cast<int>(figures.size()));
     ASSERT_EQ(w.sg_data->Cells(0, 1), figures.front() + u'%');
-    ASSERT_EQ(w.sg_data->ColWidths(0), 70);
-    SCOPED_TRACE(testing::Message() << "scale " << w.sg_data->devicePixelRatio());
-    const std::vector<vrn::test::SeenGap> gaps = vrn::test::NeighbourGaps(*w.sg_data, {0, 1});
-    EXPECT_GE(gaps.size(), figures.size() - 1);
-    for (const auto& g : gaps)
-        EXPECT_GE(g.gap, 4) << "row " << g.row << ": '" << w.sg_data->Cells(g.left, g.row).toStdString()
-                            << "' and '" << w.sg_data->Cells(g.right, g.row).toStdString() << "'";
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(testing::Message() << when << ", scale " << w.sg_data->devicePixelRatio());
+        const std::vector<vrn::test::SeenGap> gaps = vrn::test::NeighbourGaps(*w.sg_data, {0, 1});
+        EXPECT_GE(gaps.size(), figures.size() - 1);
+        for (const auto& g : gaps)
+            EXPECT_GE(g.gap, 4) << "row " << g.row << ": '" << w.sg_data->Cells(g.left, g.row).toStdString()
+                                << "' and '" << w.sg_data->Cells(g.right, g.row).toStdString() << "'";
+    };
+    // The columns are as wide as the widest value needs.
+    EXPECT_GT(w.sg_data->ColWidths(0), 70);
+    EXPECT_EQ(vrn::test::FiguresNotDrawnWhole(*w.sg_data, {1}), std::vector<std::string>{});
+    check("as opened");
+    // Dragged back as narrow as they open for small values, the widest show as "#".
+    for (int col = 0; col < w.sg_data->ColCount(); ++col)
+        w.sg_data->SetColWidths(col, 70);
+    EXPECT_NE(vrn::test::FiguresNotDrawnWhole(*w.sg_data, {1}), std::vector<std::string>{});
+    check("narrowed");
 }
 
 TEST(ModelWindowScaleTest, NeighbouringFiguresStandApartAtScaleOneAndAHalf)

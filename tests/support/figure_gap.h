@@ -1,10 +1,12 @@
-// FigureGap and PassesAtScale: how far apart neighbouring grid cells' texts show, at any scale.
+// FigureGap, FiguresNotDrawnWhole and PassesAtScale: how grid cells' figures show, at any scale.
 #pragma once
 
 #include <QColor>
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/grid_cell.h"
 #include "platform/ui/string_grid.h"
 
 namespace vrn::test {
@@ -108,6 +111,100 @@ inline std::vector<SeenGap> NeighbourGaps(vrn::platform::TStringGrid& grid, cons
             const QRect right = grid.CellRect(b, row).intersected(view->rect());
             if (const int gap = FigureGap(img, left, right); gap >= 0)
                 out.push_back({row, a, b, gap});
+        }
+    }
+    return out;
+}
+
+// The figures on `rows` (data rows only) of `grid` that the grid does not draw whole, each as
+// "column,row 'text': why". Every data column (hidden ones left out) is scrolled into view in
+// turn and its cells compared pixel by pixel with the figure drawn whole at the same place: as
+// the owner drawing draws it (PaintGridCell, right-aligned, on the cell's own background), or
+// with DefaultDrawing as the grid's own drawing does (left-aligned in the grid's font, its
+// current cell or row left out). The column must also be as wide as the figure's advance and kFigurePadding
+// either side.
+inline std::vector<std::string> FiguresNotDrawnWhole(
+    vrn::platform::TStringGrid& grid, const std::vector<int>& rows)
+{
+    std::vector<std::string> out;
+    QWidget* view = grid.viewport();
+    const bool own = grid.DefaultDrawing();
+    const QFont font = own ? grid.font() : vrn::platform::GridCellFont();
+    const QFontMetricsF metrics(font, view);
+    const auto name = [&](int col, int row) {
+        return std::to_string(col) + "," + std::to_string(row) + " '" + grid.Cells(col, row).toStdString()
+            + "'";
+    };
+    std::vector<int> cols;
+    for (int c = grid.FixedCols(); c < grid.ColCount(); ++c)
+        if (grid.ColWidths(c) >= 0)
+            cols.push_back(c);
+    for (const int col : cols)
+        for (const int row : rows) {
+            const QString& text = grid.Cells(col, row);
+            if (row < grid.FixedRows() || !vrn::platform::IsFigureText(text))
+                continue;
+            const qreal wanted = metrics.horizontalAdvance(text) + 2 * vrn::platform::kFigurePadding;
+            if (grid.ColWidths(col) < wanted)
+                out.push_back(name(col, row) + ": column " + std::to_string(grid.ColWidths(col))
+                    + " px, the figure needs " + std::to_string(wanted));
+        }
+    const auto wholeInView = [&](int col, int row) {
+        const QRect r = grid.CellRect(col, row);
+        return !r.isEmpty() && r.right() < view->width() && r.bottom() < view->height();
+    };
+    for (const int col : cols) {
+        grid.SetLeftCol(col);
+        QImage shot = view->grab().toImage();
+        for (const int row : rows) {
+            const QString& text = grid.Cells(col, row);
+            // The grid's own drawing frames or highlights its current cell (row).
+            const bool current = own && grid.Row() == row && (grid.RowSelect() || grid.Col() == col);
+            if (row < grid.FixedRows() || !vrn::platform::IsFigureText(text) || current)
+                continue;
+            if (!wholeInView(col, row)) {
+                grid.SetTopRow(row);
+                shot = view->grab().toImage();
+            }
+            if (!wholeInView(col, row)) {
+                out.push_back(name(col, row) + ": not in view");
+                continue;
+            }
+            const QRect rect = grid.CellRect(col, row);
+            const qreal dpr = shot.devicePixelRatio();
+            const auto device = [dpr](int logical) { return static_cast<int>(std::lround(logical * dpr)); };
+            // The figure whole: the same drawing into a cell reaching far to the left.
+            QPixmap whole(shot.size());
+            whole.setDevicePixelRatio(dpr);
+            const QColor back = shot.pixelColor(device(rect.left()) + 1, device(rect.top()) + 1);
+            whole.fill(back);
+            {
+                QPainter p(&whole);
+                p.setClipRect(rect);
+                if (own) {
+                    p.setFont(font);
+                    p.setPen(grid.palette().color(QPalette::Text));
+                    const QRect inner = rect.adjusted(2, 0, -2, 0);
+                    p.drawText(QRect(inner.left(), inner.top(), 4000, inner.height()),
+                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+                } else {
+                    vrn::platform::PaintGridCell(p,
+                        QRect(rect.right() - 4000, rect.top(), 4001, rect.height()), back, text,
+                        Qt::AlignRight);
+                }
+            }
+            const QImage expected = whole.toImage().convertToFormat(shot.format());
+            int differing = 0;
+            for (int y = device(rect.top()) + 1; y < device(rect.bottom() + 1) - 1; ++y)
+                for (int x = device(rect.left()) + 1; x < device(rect.right() + 1) - 1; ++x) {
+                    const QColor a = shot.pixelColor(x, y);
+                    const QColor b = expected.pixelColor(x, y);
+                    differing += std::abs(a.red() - b.red()) > 24 || std::abs(a.green() - b.green()) > 24
+                        || std::abs(a.blue() - b.blue()) > 24;
+                }
+            if (differing > 0)
+                out.push_back(name(col, row) + ": " + std::to_string(differing)
+                    + " pixels differ from the figure drawn whole");
         }
     }
     return out;

@@ -179,8 +179,8 @@ void clearView(QAbstractSeries* view)
     }
 }
 
-// Ticks of the value axis's rounded range, the lowest and highest included.
-constexpr int kValueTicks = 5;
+// Most steps between the ticks of the value axis's rounded range.
+constexpr int kMaxValueSteps = 5;
 
 // Pixels a point's mark reaches beyond its centre, pen included: a point nearer the plot's
 // edge than this would be cut by it.
@@ -201,29 +201,39 @@ QString valueLabelFormat(double step, double lo, double hi)
 struct NiceScale {
     double lo;
     double hi;
+    double step;
 };
 
-// The smallest range from a multiple of a step to kValueTicks - 1 steps above it that holds
-// lo..hi, the step being 1, 2 or 5 times a power of ten, so that every tick reads plainly.
-NiceScale niceScale(double lo, double hi, int ticks)
+// The range from the highest multiple of a step at or below lo to the lowest one at or above
+// hi, with the smallest step, 1, 2 or 5 times a power of ten, that takes at most `maxSteps`
+// steps: every tick reads plainly, and neither end lies a whole step beyond the values.
+NiceScale niceScale(double lo, double hi, int maxSteps)
 {
-    const int steps = ticks - 1;
-    const double rough = (hi - lo) / steps;
+    const double rough = (hi - lo) / maxSteps;
     if (!std::isfinite(rough) || rough <= 0)
-        return {lo, hi}; // near the limits of a double nothing rounds well
+        return {lo, hi, rough}; // near the limits of a double nothing rounds well
     double power = std::pow(10.0, std::floor(std::log10(rough)));
     static constexpr double kMultiples[] = {1, 2, 5};
     for (int tries = 0; tries < 4 && std::isfinite(power); ++tries, power *= 10) {
         for (double m : kMultiples) {
             const double step = m * power;
-            if (step < rough)
-                continue;
-            const double first = std::floor(lo / step) * step;
-            if (first + steps * step >= hi)
-                return {first, first + steps * step};
+            // The quotients may round across a whole number; the products decide.
+            double first = std::floor(lo / step);
+            if (first * step > lo)
+                --first;
+            else if ((first + 1) * step <= lo)
+                ++first;
+            double last = std::ceil(hi / step);
+            if (last * step < hi)
+                ++last;
+            else if ((last - 1) * step >= hi)
+                --last;
+            last = std::max(first + 1, last);
+            if (last - first <= maxSteps)
+                return {first * step, last * step, step};
         }
     }
-    return {lo, hi};
+    return {lo, hi, rough};
 }
 
 // Room that the axis leaves a label beside its own text: Qt Charts shortens a label to the
@@ -509,10 +519,11 @@ void TChart::syncAxes()
         lo -= pad;
         hi += pad;
     }
-    const NiceScale scale = niceScale(lo, hi, kValueTicks);
+    const NiceScale scale = niceScale(lo, hi, kMaxValueSteps);
     // All at once: the axis's own signals may ask for a fit before this one ends.
     roundLo_ = scale.lo;
     roundHi_ = scale.hi;
+    roundStep_ = scale.step;
     marked_ = marked;
     markedLo_ = markedLo;
     markedHi_ = markedHi;
@@ -545,7 +556,7 @@ void TChart::fitValueAxis()
                 hi = newHi;
             }
         }
-        setValueAxis(lo, hi, roundLo_, (roundHi_ - roundLo_) / (kValueTicks - 1));
+        setValueAxis(lo, hi, roundLo_, roundStep_);
         if (chart_->plotArea().height() == plotHeight)
             break;
     }

@@ -108,10 +108,11 @@ private:
 };
 
 // The chart control: series over one category axis, whose labels are the point labels,
-// and one value axis fitted to every value, with ticks on round values written in full and
-// room for the marks of the lowest and highest points; a legend lists the series by title and takes
-// no room while it lists none. White,
-// flat, two-dimensional, no title shown unless asked for.
+// and one value axis fitted to every value, with at most five steps between ticks on round
+// values written in full, ending within one step of the lowest and highest values, and room
+// for the marks of the lowest and highest points; a legend lists the series by title and
+// takes no room while it lists none. White, flat, two-dimensional, no title shown unless
+// asked for.
 //
 // Changes to the series reach the view together, once control returns to the event loop
 // (or at Refresh), so that filling a series point by point costs one layout. The Qt series
@@ -205,6 +206,7 @@ private:
     int labelStep_ = 0; // every n-th of positionLabels_ is on the axis
     double roundLo_ = 0; // the value axis's range rounded to its ticks
     double roundHi_ = 1;
+    double roundStep_ = 0.25; // between its ticks
     bool marked_ = false; // some line has points, from markedLo_ to markedHi_
     double markedLo_ = 0;
     double markedHi_ = 0;

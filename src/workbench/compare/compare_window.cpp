@@ -21,6 +21,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/grid_cell.h"
+#include "platform/ui/grid_look.h"
 #include "workbench/settings/settings.h"
 #include "workbench/statements/database_file.h"
 #include "workbench/statements/statement_drawing.h"
@@ -58,16 +59,6 @@ int OptionIndex(const std::string& option, int itemCount)
 {
     const std::optional<int> value = vrn::platform::TryStrToInt(option);
     return value && *value >= 0 && *value < itemCount ? *value : 0;
-}
-
-void styleGrid(TStringGrid* grid, const char* name)
-{
-    grid->setObjectName(QString::fromLatin1(name));
-    grid->setFrameShape(QFrame::NoFrame);
-    grid->SetColor(Qt::white);
-    grid->SetFixedColor(vrn::platform::ColorToQColor(vrn::platform::clSilver));
-    grid->SetDefaultRowHeight(20);
-    grid->SetDefaultDrawing(false);
 }
 
 } // namespace
@@ -138,10 +129,9 @@ void Tfrm_compare::buildLeftColumn(QWidget* main, QHBoxLayout* mainLayout)
     Splitter2->addWidget(upper);
 
     sg_report = new TStringGrid;
-    styleGrid(sg_report, "sg_report");
+    vrn::platform::StylePlainGrid(sg_report, "sg_report");
     sg_report->SetFixedRows(0);
     sg_report->SetFixedCols(0);
-    sg_report->SetRowSelect(true);
     sg_report->SetColWidths(vrn::statements::kLabelColumn, 290);
     sg_report->SetLeftCol(0);
     sg_report->SetTopRow(0);
@@ -173,12 +163,11 @@ void Tfrm_compare::buildCompanyList(QWidget* upper, QVBoxLayout* upperLayout)
     upperLayout->addWidget(groupStrip);
 
     sg_stock = new TStringGrid(upper);
-    styleGrid(sg_stock, "sg_stock");
+    vrn::platform::StylePlainGrid(sg_stock, "sg_stock");
     sg_stock->SetColCount(3);
     sg_stock->SetRowCount(1);
     sg_stock->SetFixedRows(0);
     sg_stock->SetFixedCols(0);
-    sg_stock->SetRowSelect(true);
     sg_stock->SetGridLineWidth(0);
     sg_stock->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sg_stock->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -232,12 +221,11 @@ void Tfrm_compare::buildChartAndValues(QWidget* main, QHBoxLayout* mainLayout)
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Splitter1->addWidget(Chart1);
     sg_data = new TStringGrid;
-    styleGrid(sg_data, "sg_data");
+    vrn::platform::StylePlainGrid(sg_data, "sg_data");
     sg_data->SetRowCount(2);
     sg_data->SetColCount(2);
     sg_data->SetFixedRows(1);
     sg_data->SetFixedCols(1);
-    sg_data->SetRowSelect(true);
     sg_data->SetColSizing(true);
     Splitter1->addWidget(sg_data);
     Splitter1->setStretchFactor(0, 1);
@@ -512,9 +500,9 @@ void Tfrm_compare::fillCompareGrid(bool sized, size_t sizedDates)
     if (!sized)
         return;
     sg_data->SetColWidths(0, kDataNameWidth);
-    for (size_t d = 0; d < sizedDates; ++d)
-        sg_data->SetColWidths(
-            static_cast<int>(d) + 1, pivot_.TenThousands() ? kDataTenThousandWidth : kDataYuanWidth);
+    // Wider where the largest figure needs it, so that none reads as "#".
+    vrn::platform::FitFigureColumns(*sg_data, 1, static_cast<int>(sizedDates),
+        pivot_.TenThousands() ? kDataTenThousandWidth : kDataYuanWidth);
 }
 
 void Tfrm_compare::BuildCompareChart()

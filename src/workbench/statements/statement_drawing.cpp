@@ -8,6 +8,7 @@
 #include "platform/text/qt_text.h"
 #include "platform/text/text.h"
 #include "platform/ui/grid_cell.h"
+#include "platform/ui/grid_look.h"
 #include "platform/ui/string_grid.h"
 #include "workbench/statements/statement_grid.h"
 
@@ -107,6 +108,12 @@ void BindStatementGrid(TStringGrid& grid, StatementKind kind, int& selectedRow,
             return;
         if (col == kLabelColumn && row >= grid.FixedRows() && row != grid.Row())
             grid.SetCurrentCell(kMarkColumn, row);
+    };
+    // A value typed in edit mode longer than its column widens it, so that it shows whole.
+    grid.OnSetEditText = [&grid](int col, int, const QString& value) {
+        if (vrn::platform::IsFigureText(value))
+            grid.SetColWidths(
+                col, std::max(grid.ColWidths(col), vrn::platform::FigureColumnWidth(grid, value)));
     };
     grid.OnDblClick = [&grid, kind, editMode, rebuildChart] {
         if (ToggleMark(kind, grid, grid.Row(), editMode())) {

@@ -49,9 +49,10 @@ void SelectStatementCell(int row, int& selectedRow, const vrn::platform::TString
 // heading that still holds it). Returns true when a mark changed and the chart must be rebuilt.
 bool ToggleMark(StatementKind kind, vrn::platform::TStringGrid& grid, int row, bool editMode);
 
-// Installs the three handlers on a statement grid, and a mouse-down handler by which a left
-// press on a line item's label selects its row in browse mode, and switches its default
-// drawing off, as browse mode wants. `skin` is read at every cell drawn, `editMode` at every cell and
+// Installs the three handlers on a statement grid, a mouse-down handler by which a left
+// press on a line item's label selects its row in browse mode, and an edit handler by which a
+// typed figure wider than its column widens that column, and switches its default drawing
+// off, as browse mode wants. `skin` is read at every cell drawn, `editMode` at every cell and
 // double-click; `rebuildChart` runs after every mark change, and a failure of it leaves the
 // mark set. `selectedRow` must outlive the grid's handlers. Null functions: std::invalid_argument.
 void BindStatementGrid(vrn::platform::TStringGrid& grid, StatementKind kind, int& selectedRow,

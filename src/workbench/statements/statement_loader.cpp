@@ -9,6 +9,7 @@
 #include "platform/text/errors.h"
 #include "platform/text/qt_text.h"
 #include "platform/text/text.h"
+#include "platform/ui/grid_look.h"
 #include "platform/ui/string_grid.h"
 #include "workbench/statements/database_file.h"
 #include "workbench/statements/statement_grid.h"
@@ -55,22 +56,30 @@ void LoadStatement(StatementKind kind, const std::string& appPath, const std::st
     int failedColumn = -1;
     const std::span<const int> rows = LineItemRows(kind);
     grid.SetColCount(kFirstDateColumn + static_cast<int>(columns.size()));
+    // The date columns are wider where the company's largest figure needs it, so that none
+    // reads as "#"; measured as written. The columns after a failure are not sized.
+    vrn::platform::FigureColumnFit fit(grid, tenThousands ? kTenThousandColumnWidth : kYuanColumnWidth);
+    const auto write = [&](int col, int row, std::string_view text) {
+        grid.SetCellText(col, row, text);
+        if (failedColumn < 0 || col == failedColumn)
+            fit.Add(text);
+    };
     int col = kFirstDateColumn;
     for (const StatementColumn& column : columns) {
-        grid.SetCellText(col, 0, column.date);
+        write(col, 0, column.date);
         if (storedDates)
             storedDates->push_back(column.date);
         for (size_t i = 0; i < column.values.size(); ++i) {
             const std::string_view text = column.values[i];
             if (tenThousands && !failure && !vrn::platform::IsEmptyValueText(text)) {
                 if (const std::optional<std::string> converted = TryTenThousandsText(text)) {
-                    grid.SetCellText(col, rows[i], *converted);
+                    write(col, rows[i], *converted);
                     continue;
                 }
                 failure.emplace(vrn::platform::NotAFloatMessage(text));
                 failedColumn = col;
             }
-            grid.SetCellText(col, rows[i], text);
+            write(col, rows[i], text);
         }
         ++col;
     }
@@ -79,9 +88,7 @@ void LoadStatement(StatementKind kind, const std::string& appPath, const std::st
 
     editButton.setEnabled(grid.ColCount() > kFirstDateColumn);
 
-    const int lastWidthColumn = failure ? failedColumn : grid.ColCount() - 1;
-    for (int c = kFirstDateColumn; c <= lastWidthColumn; ++c)
-        grid.SetColWidths(c, tenThousands ? kTenThousandColumnWidth : kYuanColumnWidth);
+    fit.Apply(grid, kFirstDateColumn, failure ? failedColumn : grid.ColCount() - 1);
     if (failure)
         throw *failure;
 }

@@ -25,10 +25,11 @@ inline constexpr int kYuanColumnWidth = 110;
 inline constexpr int kTenThousandColumnWidth = 80;
 
 // Fills a statement grid with the stored statements of one company: one column per report
-// date, newest first, of the report type ("全部" takes every row), in the unit shown.
-// An empty stock code only cuts the grid back to its labels. Failures are thrown; what was
-// written into the grid before one stays. storedDates, when given, receives each date
-// column's stored 日期 exactly as read (the header cell shows the same text).
+// date, newest first, of the report type ("全部" takes every row), in the unit shown, all of
+// one width: kYuanColumnWidth or kTenThousandColumnWidth, or what the widest figure needs
+// (FitFigureColumns). An empty stock code only cuts the grid back to its labels. Failures are thrown; what
+// was written into the grid before one stays. storedDates, when given, receives each date column's stored
+// 日期 exactly as read (the header cell shows the same text).
 void LoadStatement(StatementKind kind, const std::string& appPath, const std::string& code,
     const QString& reportType, vrn::platform::TStringGrid& grid, const QString& unit, QWidget& editButton,
     std::vector<std::string>* storedDates = nullptr);

@@ -441,6 +441,59 @@ TEST(Chart, ValueAxisFitsEveryValueAndBarsStandOnZero)
     }
 }
 
+// Neither end of the value axis lies a whole tick step beyond the values (bars count zero as
+// one of theirs), on a chart of a real size, whose marks take their room too.
+TEST(Chart, ValueAxisEndsWithinOneStepOfTheLowestAndHighestValues)
+{
+    const struct {
+        const char* name;
+        bool bars;
+        std::vector<double> values;
+    } cases[] = {
+        {"a large company's revenue in yuan", false, {1.53e10, 4.19e11, 2.1e11, 3.0e11, 6.2e10}},
+        {"the same in ten-thousands", false, {1530000, 41911168, 21000000, 30000000}},
+        {"just over a round value", false, {0, 4.01e11}},
+        {"a bank's total assets", false, {3.3e13, 4.4697079123456e13}},
+        {"losses", false, {-7.3e9, -1.2e9, -4.4e9}},
+        {"both sides of zero", false, {-3e9, 2.6e9}},
+        {"ratios", false, {0.12, 0.61, 0.35}},
+        {"bars of an indicator", true, {12.5, 81.3, 33}},
+        {"negative bars", true, {-5, -2.2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChart chart;
+        chart.resize(600, 350);
+        chart.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+        TChartSeries* s = c.bars ? static_cast<TChartSeries*>(chart.AddBarSeries(q("s")))
+                                 : static_cast<TChartSeries*>(chart.AddLineSeries(q("s")));
+        int date = 20200331;
+        for (double v : c.values)
+            s->Add(v, QString::number(date++));
+        chart.Refresh();
+        ASSERT_TRUE(vrn::test::Eventually([&] { return !vrn::test::ValueAxisLabels(chart).isEmpty(); }));
+        auto* axis = qobject_cast<QValueAxis*>(chart.QtChart()->axes(Qt::Vertical).value(0));
+        ASSERT_NE(axis, nullptr);
+        double lo = *std::min_element(c.values.begin(), c.values.end());
+        double hi = *std::max_element(c.values.begin(), c.values.end());
+        if (c.bars) {
+            lo = std::min(lo, 0.0);
+            hi = std::max(hi, 0.0);
+        }
+        const double step = axis->tickInterval();
+        EXPECT_LE(axis->min(), lo);
+        EXPECT_GE(axis->max(), hi);
+        EXPECT_LT(axis->max() - hi, step)
+            << "axis to " << axis->max() << ", highest " << hi << ", step " << step;
+        EXPECT_LT(lo - axis->min(), step)
+            << "axis from " << axis->min() << ", lowest " << lo << ", step " << step;
+        const double ticks = (axis->max() - axis->min()) / step;
+        EXPECT_GE(ticks, 2);
+        EXPECT_LE(ticks, 10);
+    }
+}
+
 TEST(Chart, ValueAxisWritesNumbersInFull)
 {
     const struct {

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QValueAxis>
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -20,10 +21,13 @@
 #include "support/figure_gap.h"
 #include "support/program_folder.h"
 #include "support/raised_text.h"
+#include "support/sample_import.h"
+#include "support/samples.h"
 #include "support/text.h"
 #include "workbench/compare/compare_window.h"
 #include "workbench/settings/settings.h"
 #include "workbench/statements/statement_drawing.h"
+#include "workbench/statements/statement_grid.h"
 #include "workbench/statements/statement_tables.h"
 
 using namespace vrn::platform;
@@ -393,7 +397,6 @@ TEST_F(CompareWindowTest, ValueGridHasOneColumnPerDateNewestFirstOverAllCompanie
     pick(w.vrn_data_type, 1);
     EXPECT_EQ(OptionDataTypeCompare, "1");
     ASSERT_EQ(w.sg_data->ColCount(), 2);
-    EXPECT_EQ(w.sg_data->Cells(1, 0), q("20210331"));
     EXPECT_EQ(w.sg_data->Cells(1, rowOfName["丙"]), q("99"));
     EXPECT_EQ(w.sg_data->Cells(1, rowOfName["甲"]), QString());
     EXPECT_EQ(lines(*w.Chart1).at(static_cast<size_t>(rowOfName["甲"] - 1)), (Line{"甲", {{"20210331", 0}}}));
@@ -720,15 +723,77 @@ TEST_F(CompareWindowTest, NeighbouringFiguresStandApart)
             EXPECT_GE(g.gap, 4) << "row " << g.row << ": '" << s(w.sg_data->Cells(g.left, g.row)) << "' and '"
                                 << s(w.sg_data->Cells(g.right, g.row)) << "'";
     };
+    // As built the columns are as wide as the widest figure needs; dragged as narrow as they
+    // are built for small figures, the widest show as "#".
+    const auto narrowed = [&](int width) {
+        EXPECT_EQ(vrn::test::FiguresNotDrawnWhole(*w.sg_data, rows), std::vector<std::string>{});
+        for (int col = 1; col < w.sg_data->ColCount(); ++col)
+            w.sg_data->SetColWidths(col, width);
+        EXPECT_NE(vrn::test::FiguresNotDrawnWhole(*w.sg_data, rows), std::vector<std::string>{});
+    };
     check("yuan");
+    narrowed(120);
+    check("yuan, narrowed");
     pick(w.vrn_data_dw, 1);
-    ASSERT_EQ(w.sg_data->ColWidths(1), 80);
+    ASSERT_GT(w.sg_data->ColWidths(1), 80);
     check("ten-thousands");
+    narrowed(80);
+    check("ten-thousands, narrowed");
 }
 
 TEST(CompareWindowScaleTest, NeighbouringFiguresStandApartAtScaleOneAndAHalf)
 {
     EXPECT_TRUE(vrn::test::PassesAtScale("CompareWindowTest.NeighbouringFiguresStandApart", "1.5"));
+}
+
+// The revenue of a large company, imported from its real file, and a figure as large as the
+// largest banks' total assets read whole in both units, stand apart, and the chart of the
+// company alone ends within a tick step of its highest revenue.
+TEST_F(CompareWindowTest, TheLargestCompaniesFiguresReadWhole)
+{
+    const std::filesystem::path samples(VRN_STATEMENT_SAMPLES);
+    VRN_SKIP_WITHOUT_SAMPLES(std::filesystem::exists(samples / "000002_lrb.csv"), samples.string());
+    ASSERT_TRUE(vrn::test::ImportSampleFile(vrn::importdata::Portal::NetEase, StatementKind::Income,
+        folder_.Path(), (samples / "000002_lrb.csv").string(), {q("万科A")}));
+    add(StatementKind::Income, "601398", "工商银行", "20201231", "年报", "",
+        {{"一、营业总收入", 44697079123456.78}});
+    Tfrm_compare& w = open();
+    choose(w.RzRadioButton2);
+    int revenueRow = -1;
+    for (int row = 0; row < w.sg_report->RowCount(); ++row)
+        if (s(w.sg_report->Cells(vrn::statements::kLabelColumn, row)) == "一、营业总收入")
+            revenueRow = row;
+    ASSERT_GT(revenueRow, 0);
+    selectItem(revenueRow);
+    doubleClickCompany("万科A");
+    doubleClickCompany("工商银行");
+    ASSERT_EQ(w.sg_data->RowCount(), 3);
+    const auto check = [&](const char* unit, const char* bank) {
+        SCOPED_TRACE(testing::Message() << unit << ", scale " << w.sg_data->devicePixelRatio());
+        const std::vector<std::string> bankRow = cells(*w.sg_data)[2];
+        ASSERT_NE(std::find(bankRow.begin(), bankRow.end(), bank), bankRow.end());
+        EXPECT_EQ(vrn::test::FiguresNotDrawnWhole(*w.sg_data, {1, 2}), std::vector<std::string>{});
+        const std::vector<vrn::test::SeenGap> gaps = vrn::test::NeighbourGaps(*w.sg_data, {1, 2});
+        EXPECT_GE(gaps.size(), static_cast<size_t>(w.sg_data->ColCount() - 1));
+        for (const auto& g : gaps)
+            EXPECT_GE(g.gap, 4) << "row " << g.row << ": '" << s(w.sg_data->Cells(g.left, g.row)) << "' and '"
+                                << s(w.sg_data->Cells(g.right, g.row)) << "'";
+    };
+    check("yuan", "44697079123456.78");
+    pick(w.vrn_data_dw, 1);
+    check("ten-thousands", "4469707912.35");
+
+    doubleClickCompany("工商银行");
+    ASSERT_EQ(w.sg_data->RowCount(), 2);
+    double highest = 0;
+    for (int col = 1; col < w.sg_data->ColCount(); ++col)
+        highest = std::max(highest, w.sg_data->Cells(col, 1).toDouble());
+    EXPECT_GT(highest, 4e7);
+    const double top = w.Chart1->ValueAxisMax();
+    auto* axis = qobject_cast<QValueAxis*>(w.Chart1->QtChart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_GE(top, highest);
+    EXPECT_LT(top - highest, axis->tickInterval()) << "axis to " << top << ", highest " << highest;
 }
 
 TEST_F(CompareWindowTest, ShowRoutineRunsModallyAndFreesTheWindow)

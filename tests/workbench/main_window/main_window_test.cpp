@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -29,6 +30,8 @@
 #include "support/main_window_fixture.h"
 #include "support/program_folder.h"
 #include "support/raised_text.h"
+#include "support/sample_import.h"
+#include "support/samples.h"
 #include "workbench/main_window/main_window.h"
 #include "workbench/settings/settings.h"
 #include "workbench/statements/statement_grid.h"
@@ -913,6 +916,112 @@ TEST_F(MainWindowTest, StatementFiguresStandApart)
 TEST(MainWindowScaleTest, StatementFiguresStandApartAtScaleOneAndAHalf)
 {
     EXPECT_TRUE(vrn::test::PassesAtScale("MainWindowTest.StatementFiguresStandApart", "1.5"));
+}
+
+} // namespace
+
+namespace {
+
+// The rows of a grid whose figures are the widest, `count` of them, and row 1.
+std::vector<int> widestRows(const vrn::platform::TStringGrid& grid, size_t count)
+{
+    std::vector<std::pair<qsizetype, int>> widths;
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        qsizetype widest = 0;
+        for (int col = vrn::statements::kFirstDateColumn; col < grid.ColCount(); ++col)
+            widest = std::max(widest, grid.Cells(col, row).size());
+        widths.emplace_back(-widest, row);
+    }
+    std::sort(widths.begin(), widths.end());
+    std::vector<int> rows{1};
+    for (size_t i = 0; i < widths.size() && rows.size() <= count; ++i)
+        if (widths[i].second != 1)
+            rows.push_back(widths[i].second);
+    return rows;
+}
+
+// A large company's statements, imported from its real file, and a balance sheet as large as
+// the largest banks' show every digit of every figure, in both units, in browse and in edit
+// mode, and a longer value typed in; dragged narrower, a column shows "#" again. Neighbours
+// stay apart throughout.
+TEST_F(MainWindowTest, TheLargestCompaniesFiguresReadWhole)
+{
+    using namespace vrn::statements;
+    const std::filesystem::path samples(VRN_STATEMENT_SAMPLES);
+    VRN_SKIP_WITHOUT_SAMPLES(std::filesystem::exists(samples / "000002_lrb.csv"), samples.string());
+    ASSERT_TRUE(vrn::test::ImportSampleFile(vrn::importdata::Portal::NetEase, StatementKind::Income,
+        folder_.Path(), (samples / "000002_lrb.csv").string(), {QStringLiteral("万科A")}));
+    folder_.InsertRow(StatementKind::BalanceSheet, "000002", "万科A", "20201231", "年报", "",
+        {{"资产合计", 44697079123456.78}, {"负债合计", -4469707912345.67}, {"货币资金", 1.0}});
+    Tfrm_main w;
+    ASSERT_TRUE(vrn::test::ShowSettled(w));
+    ASSERT_EQ(w.sg_stock->Cells(1, w.sg_stock->Row()), QStringLiteral("000002"));
+    const auto check = [&](vrn::platform::TStringGrid& grid, const std::vector<int>& rows, const char* when) {
+        SCOPED_TRACE(testing::Message()
+            << grid.objectName().toStdString() << ", " << when << ", scale " << grid.devicePixelRatio());
+        EXPECT_EQ(vrn::test::FiguresNotDrawnWhole(grid, rows), std::vector<std::string>{});
+        const std::vector<vrn::test::SeenGap> gaps = vrn::test::NeighbourGaps(grid, rows);
+        EXPECT_GE(gaps.size(), static_cast<size_t>(grid.ColCount() - kFirstDateColumn));
+        for (const auto& g : gaps)
+            EXPECT_GE(g.gap, 4) << "row " << g.row << ": '" << grid.Cells(g.left, g.row).toStdString()
+                                << "' and '" << grid.Cells(g.right, g.row).toStdString() << "'";
+    };
+    const auto show = [&](int page, vrn::platform::TStringGrid& grid) {
+        w.RzPageControl1->setCurrentIndex(page);
+        return QTest::qWaitFor([&] { return grid.viewport()->isVisible() && grid.viewport()->width() > 200; },
+            vrn::test::kWindowSystemTimeoutMs);
+    };
+    vrn::platform::TStringGrid& income = *w.sg_income;
+    vrn::platform::TStringGrid& balance = *w.sg_balancesheet;
+    ASSERT_GT(income.ColCount(), kFirstDateColumn + 50);
+    const auto rowOf = [](std::string_view label) {
+        const auto columns = ValueColumns(StatementKind::BalanceSheet);
+        return RowOfValueColumn(StatementKind::BalanceSheet,
+            static_cast<int>(std::find(columns.begin(), columns.end(), label) - columns.begin()));
+    };
+    const int totalAssets = rowOf("资产合计");
+    ASSERT_EQ(balance.Cells(kFirstDateColumn, totalAssets), QStringLiteral("44697079123456.78"));
+    const std::vector<int> balanceRows{1, totalAssets, rowOf("负债合计")};
+    for (const int unit : {0, 1}) {
+        const char* name = unit == 0 ? "yuan" : "ten-thousands";
+        w.vrn_data_dw->SetItemIndex(unit);
+        w.vrn_data_dwChange();
+        ASSERT_TRUE(show(1, income));
+        check(income, widestRows(income, 3), name);
+        ASSERT_TRUE(show(0, balance));
+        check(balance, balanceRows, name);
+    }
+    EXPECT_EQ(income.Cells(kFirstDateColumn, 1).right(3), QStringLiteral(".00"));
+    EXPECT_EQ(balance.Cells(kFirstDateColumn, totalAssets), QStringLiteral("4469707912.35"));
+
+    // Edit mode shows the stored yuan in the grid's own drawing, and a longer value typed in.
+    ASSERT_TRUE(show(1, income));
+    w.btn_edit_income->click();
+    ASSERT_TRUE(income.DefaultDrawing());
+    const std::vector<int> rows = widestRows(income, 3);
+    ASSERT_TRUE(income.SetCurrentCell(kFirstDateColumn + 1, 1));
+    income.ShowEditor();
+    ASSERT_TRUE(income.EditorMode());
+    income.InplaceEditor()->selectAll();
+    QTest::keyClicks(income.InplaceEditor(), QStringLiteral("-999999999999999.99"));
+    QTest::keyClick(income.InplaceEditor(), Qt::Key_Return);
+    ASSERT_FALSE(income.EditorMode());
+    ASSERT_EQ(income.Cells(kFirstDateColumn + 1, 1), QStringLiteral("-999999999999999.99"));
+    // The current cell, framed, away from the rows measured.
+    ASSERT_TRUE(income.SetCurrentCell(kFirstDateColumn, income.RowCount() - 1));
+    check(income, rows, "edit mode");
+
+    // Dragged narrower, a figure that no longer fits shows as "#" again, apart from the next.
+    for (int col = kFirstDateColumn; col < income.ColCount(); ++col)
+        income.SetColWidths(col, kTenThousandColumnWidth);
+    EXPECT_NE(vrn::test::FiguresNotDrawnWhole(income, rows), std::vector<std::string>{});
+    for (const auto& g : vrn::test::NeighbourGaps(income, rows))
+        EXPECT_GE(g.gap, 4) << "narrowed, row " << g.row << ", columns " << g.left << " and " << g.right;
+}
+
+TEST(MainWindowScaleTest, TheLargestCompaniesFiguresReadWholeAtScaleOneAndAHalf)
+{
+    EXPECT_TRUE(vrn::test::PassesAtScale("MainWindowTest.TheLargestCompaniesFiguresReadWhole", "1.5"));
 }
 
 } // namespace

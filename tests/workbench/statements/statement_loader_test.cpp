@@ -6,8 +6,10 @@
 #include "platform/text/errors.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
+#include "platform/ui/grid_look.h"
 #include "platform/ui/string_grid.h"
 #include "support/program_folder.h"
+#include "support/text.h"
 #include "workbench/statements/statement_grid.h"
 #include "workbench/statements/statement_loader.h"
 
@@ -16,6 +18,7 @@ using vrn::platform::TStringGrid;
 using vrn::test::ExitRecorder;
 using vrn::test::MessageBoxRecorder;
 using vrn::test::ProgramFolder;
+using vrn::test::q;
 using namespace vrn::statements;
 
 namespace {
@@ -273,6 +276,47 @@ TEST_F(LoaderTest, AConversionFailureLeavesTheLaterCellsInYuan)
     EXPECT_EQ(g.ColWidths(2), 80);
     EXPECT_EQ(g.ColWidths(3), defaultWidth);
     EXPECT_TRUE(button_.isEnabled()); // set before the conversion
+}
+
+// The date columns take one width, wide enough for the widest figure of the columns up to a
+// failure (its own cells after it shown in yuan); the columns after it keep theirs.
+TEST_F(LoaderTest, DateColumnsWidenForTheFiguresLoadedBeforeAFailure)
+{
+    folder_.InsertRow(StatementKind::Income, "A", "A", "20231231", "年报", "",
+        {{"一、营业总收入", SqlValue(std::int64_t{7})}, {"营业收入", SqlValue(std::int64_t{20000})}});
+    folder_.InsertRow(StatementKind::Income, "A", "A", "20221231", "年报", "",
+        {{"一、营业总收入", SqlValue(std::int64_t{419111680000})}, {"营业收入", SqlValue(std::string("1,5"))},
+            {"利息收入", SqlValue(std::int64_t{44697079123456})}});
+    folder_.InsertRow(StatementKind::Income, "A", "A", "20211231", "年报", "",
+        {{"一、营业总收入", SqlValue(std::int64_t{9999999999999900})}});
+    TStringGrid& g = grid(StatementKind::Income);
+    const int defaultWidth = g.DefaultColWidth();
+    // Columns 2 and 3 as wide as `widest` needs (a pixel to spare), and more than `least`.
+    const auto sizedFor = [&](const char* widest, int least) {
+        const int needed = vrn::platform::FigureColumnWidth(g, q(widest));
+        EXPECT_GT(needed, least) << widest;
+        for (const int col : {2, 3}) {
+            EXPECT_GE(g.ColWidths(col), needed) << widest << ", column " << col;
+            EXPECT_LE(g.ColWidths(col), needed + 1) << widest << ", column " << col;
+        }
+        EXPECT_EQ(g.ColWidths(2), g.ColWidths(3));
+    };
+    EXPECT_THROW(load(StatementKind::Income, "A", kAll, kWan), vrn::platform::EConvertError);
+    ASSERT_EQ(g.ColCount(), 5);
+    ASSERT_EQ(cell(g, 3, 1), "41911168.00");
+    ASSERT_EQ(cell(g, 3, 3), "44697079123456");
+    ASSERT_EQ(cell(g, 4, 1), "9999999999999900");
+    sizedFor("44697079123456", 80);
+    EXPECT_EQ(g.ColWidths(4), defaultWidth);
+
+    // Read whole, the widest figure sizes them all, in either unit.
+    folder_.Exec("DELETE FROM income WHERE 日期 = '20221231'");
+    load(StatementKind::Income, "A", kAll, kWan);
+    ASSERT_EQ(cell(g, 3, 1), "999999999999.99");
+    sizedFor("999999999999.99", 80);
+    load(StatementKind::Income, "A", kAll, kYuan);
+    ASSERT_EQ(cell(g, 3, 1), "9999999999999900");
+    sizedFor("9999999999999900", 110);
 }
 
 TEST_F(LoaderTest, CodesWithQuotationMarksAreFoundAsStored)

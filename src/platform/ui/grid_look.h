@@ -1,0 +1,53 @@
+// StylePlainGrid and FitFigureColumns: the shared look of plain grids and the widths of figure columns.
+#pragma once
+
+#include <QFontMetricsF>
+#include <QString>
+#include <array>
+#include <string_view>
+
+namespace vrn::platform {
+
+class TStringGrid;
+
+// The look of a plain owner-drawn grid (the comparison's and the indicator's): flat, white,
+// silver fixed cells, 20 px rows, whole-row selection, drawn by its OnDrawCell alone.
+// `objectName` names the grid.
+void StylePlainGrid(TStringGrid* grid, const char* objectName);
+
+// Pixels a column of `grid` needs to show `text` whole, as PaintGridCell and the grid's own
+// drawing write it on the grid's screen: its advance in the cell font and in the grid's
+// font, whichever is wider, and kFigurePadding on either side.
+int FigureColumnWidth(const TStringGrid& grid, const QString& text);
+
+// One width for figure columns of a grid, from the texts put into them: the width it starts
+// from, or more where a figure (IsFigureText) needs it, as FigureColumnWidth measures it (a
+// text of plain characters by their advances, a pixel to spare). Texts are best added as they
+// are written, while they are at hand: a load writes thousands.
+class FigureColumnFit {
+public:
+    FigureColumnFit(const TStringGrid& grid, int width);
+    void Add(const QString& text);
+    void Add(std::string_view utf8);
+    int Width() const { return width_; }
+    // Gives the columns first..last of `grid` the width.
+    void Apply(TStringGrid& grid, int first, int last) const;
+
+private:
+    // The advance of a text of plain characters (digits, signs, point, comma, exponent, "%",
+    // blank) from theirs, with a pixel to spare for kerning; < 0 for any other text.
+    template <class Text> qreal plainAdvance(const Text& text) const;
+    void addPlain(qreal advance, const QString& text);
+    void addMeasured(const QString& text);
+
+    QFontMetricsF cell_;
+    QFontMetricsF own_;
+    std::array<qreal, 128> charAdvance_{};
+    int width_;
+};
+
+// Gives the columns first..last of `grid` one width: `width`, or more where a figure in them
+// needs it (FigureColumnFit), so that none shows as a "#" fill.
+void FitFigureColumns(TStringGrid& grid, int first, int last, int width);
+
+} // namespace vrn::platform
