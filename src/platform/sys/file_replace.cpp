@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <vector>
 
+#include "platform/sys/program_folder.h"
 #include "platform/sys/system.h"
 
 namespace vrn::platform {
@@ -29,7 +30,8 @@ FileKind KindOfFile(std::string_view name, std::string_view content)
 
 bool ReplaceFileContents(const std::string& path, std::string_view content, FileKind kind)
 {
-    QSaveFile file(QString::fromStdString(path));
+    const QtFileName name(path); // byte for byte, whatever the folder's name
+    QSaveFile file(name.Name());
     // No fallback to a direct write: that would defeat the point of the temporary file.
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <cerrno>
 #include <climits>
 #include <utility>
@@ -76,6 +77,37 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
     }
     ::close(fd);
     return data;
+}
+
+namespace {
+bool SurvivesQt(const std::string& name)
+{
+    const QByteArray bytes = QByteArray::fromStdString(name);
+    return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
+}
+} // namespace
+
+QtFileName::QtFileName(const std::string& path)
+{
+    if (SurvivesQt(path)) {
+        name_ = QFile::decodeName(QByteArray::fromStdString(path));
+        return;
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!SurvivesQt(base))
+        return;
+    folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ >= 0)
+        name_ = QStringLiteral("/proc/self/fd/%1/").arg(folder_)
+            + QFile::decodeName(QByteArray::fromStdString(base));
+}
+
+QtFileName::~QtFileName()
+{
+    if (folder_ >= 0)
+        ::close(folder_);
 }
 
 } // namespace vrn::platform
