@@ -6,9 +6,12 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/resources.h"
+#include "support/library_dialogs.h"
 #include "support/program_folder.h"
 #include "support/text.h"
 #include "support/when_shown.h"
@@ -82,7 +85,11 @@ TEST(ModelExportTest, RunsTheWindowModallyAndReturnsAConstantEmptyText)
 
     SeenWindow seen;
     closeWhenShown(seen);
+    // A database the window cannot open would show in a box of the library's own.
+    auto libraryBoxes = std::make_unique<vrn::test::LibraryDialogs>();
     const char* result = show_model(programDir.c_str(), "2", "000001");
+    EXPECT_EQ(libraryBoxes->boxes, std::vector<std::string>{});
+    libraryBoxes.reset();
     ASSERT_NE(result, nullptr);
     EXPECT_STREQ(result, "");
     EXPECT_TRUE(seen.seen);
