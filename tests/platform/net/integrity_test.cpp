@@ -111,6 +111,13 @@ TEST(PathInsideFolder, KeepsNamesInsideTheFolder)
 
 class ReplaceFile : public ::testing::Test {
 protected:
+    // Qt's removal of the temporary folder cannot name entries whose names are no UTF-8.
+    ~ReplaceFile() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir.path().toStdString(), ignored);
+    }
+
     QTemporaryDir dir;
     std::string File(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
 };
