@@ -304,8 +304,8 @@ void Tfrm_model::CalcIndicator()
         sg_data->SetCells(last, 0, Utf8ToQString(p.date));
         sg_data->SetCells(last, 1, Utf8ToQString(p.text));
     };
-    vrn::model::ComputeIndicator(vrn::statements::DatabasePath(ProgramDir.toStdString()),
-        StockCode.toStdString(), vrn_data_type->Text().toStdString(), {.company = company, .point = point});
+    vrn::model::ComputeIndicator(vrn::statements::DatabasePath(ProgramDir), StockCode.toStdString(),
+        vrn_data_type->Text().toStdString(), {.company = company, .point = point});
     // Wider where the largest value needs it, so that none reads as "#".
     vrn::platform::FitFigureColumns(*sg_data, 0, sg_data->ColCount() - 1, sg_data->DefaultColWidth());
     BuildIndicatorChart();
@@ -330,7 +330,7 @@ void Tfrm_model::ShowModal()
     TformObject::ShowModal();
 }
 
-void ShowIndicatorWindow(const QString& programDir, const QString& skinNo, const QString& stockCode)
+void ShowIndicatorWindow(const std::string& programDir, const QString& skinNo, const QString& stockCode)
 {
     auto window = std::make_unique<Tfrm_model>();
     window->ProgramDir = programDir;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 #include "skin/skinned_window.h"
 
@@ -66,7 +67,7 @@ public:
     QPushButton* Button1 = nullptr;
 
     // Fields.
-    QString ProgramDir; // ends in "/"; the database file lies in it
+    std::string ProgramDir; // ends in "/"; the database file lies in it; the file system's bytes
     QString SkinNo;
     QString StockCode;
     int SelRowModel = 0;
@@ -83,6 +84,6 @@ private:
     void clearValueGrid();
 };
 
-// One call of the export: creates the window, passes the texts in (UTF-8 already), runs it
-// modally and frees it.
-void ShowIndicatorWindow(const QString& programDir, const QString& skinNo, const QString& stockCode);
+// One call of the export: creates the window, passes the folder (bytes) and the texts (UTF-8
+// already) in, runs it modally and frees it.
+void ShowIndicatorWindow(const std::string& programDir, const QString& skinNo, const QString& stockCode);

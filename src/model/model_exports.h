@@ -2,7 +2,7 @@
 // defines it and for the workbench that calls it, so that the two cannot disagree on its type.
 #pragma once
 
-// Texts cross as zero-terminated GBK.
+// Texts cross as zero-terminated GBK; the program folder crosses as the file system's bytes.
 extern "C" {
 
 // Runs the indicator window modally; the returned text is empty and ignored.

@@ -38,7 +38,7 @@ extern "C" const char* show_model(const char* programDir, const char* skinNo, co
     static const char kEmpty[] = "";
     vrn::platform::Guarded([&] {
         const auto ownApplication = EnsureApplication();
-        ShowIndicatorWindow(FromGbk(programDir), FromGbk(skinNo), FromGbk(stockCode));
+        ShowIndicatorWindow(programDir ? programDir : "", FromGbk(skinNo), FromGbk(stockCode));
     });
     return kEmpty;
 }

@@ -15,7 +15,11 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <optional>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
@@ -28,6 +32,7 @@
 #include "support/file_bytes.h"
 #include "support/full_disk.h"
 #include "support/program_folder.h"
+#include "support/temp_dir.h"
 #include "support/test_http_server.h"
 #include "support/test_key.h"
 #include "support/text.h"
@@ -48,6 +53,12 @@ namespace {
 
 class Launcher : public ::testing::Test {
 protected:
+    // The program folder gets that name (bytes) when one is given.
+    explicit Launcher(const std::string& folderName = {}, bool withDatabase = false)
+        : folder(withDatabase, folderName)
+    {
+    }
+
     void SetUp() override
     {
         vrn::platform::SetExecutablePathForTesting(folder.File("Vorlen"));
@@ -884,6 +895,101 @@ TEST_F(Launcher, ClosingTheSplashBeforeTheStartEndsWithoutTheWorkbench)
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_TRUE(starts.empty());
     EXPECT_TRUE(exits.codes.empty());
+}
+
+// The launcher and the real workbench in a program folder whose name is GBK bytes.
+class LauncherInAGbkFolder : public Launcher {
+protected:
+    LauncherInAGbkFolder()
+        : Launcher(vrn::test::kGbkFolderName, true)
+    {
+    }
+
+    void TearDown() override
+    {
+        if (workbench > 0) {
+            ::kill(workbench, SIGKILL);
+            ::waitpid(workbench, nullptr, 0);
+        }
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+        if (savedRuntime)
+            qputenv("XDG_RUNTIME_DIR", *savedRuntime);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+        Launcher::TearDown();
+    }
+
+    // The child of this process that runs `program`, or 0.
+    static pid_t ChildRunning(const std::string& program)
+    {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            char exe[PATH_MAX];
+            const ssize_t n = ::readlink((entry.path() / "exe").c_str(), exe, sizeof exe);
+            const std::string stat = ReadAll((entry.path() / "stat").string());
+            const std::size_t end = stat.rfind(')');
+            if (n <= 0 || std::string(exe, static_cast<std::size_t>(n)) != program
+                || end == std::string::npos)
+                continue;
+            // After the name: the state, then the parent's id.
+            if (std::stoi(stat.substr(end + 4)) == ::getpid())
+                return static_cast<pid_t>(std::stoi(name));
+        }
+        return 0;
+    }
+
+    // True while another process holds the workbench's single-instance lock in `folder`.
+    static bool LockHeld(const std::string& folder)
+    {
+        const int fd = ::open(
+            (folder + "/Vorlen-" + std::to_string(::getuid()) + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);
+        return held;
+    }
+
+    pid_t workbench = 0;
+    std::optional<QByteArray> savedRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")
+        ? std::optional(qgetenv("XDG_RUNTIME_DIR"))
+        : std::nullopt;
+};
+
+TEST_F(LauncherInAGbkFolder, StoresTheUpdateThereAndStartsTheWorkbenchFromThere)
+{
+    namespace fs = std::filesystem;
+    for (const char* file : {VRN_MAIN_FILE, VRN_MODEL_FILE, VRN_GUIDE_FILE, VRN_IMPORTDATA_FILE})
+        fs::copy_file(file, folder.File(fs::path(file).filename().string()));
+    PublishFiles({{"notes.txt", std::string("release notes")}});
+    vrn::platform::SetProcessStartHook({}); // the real start
+    // The workbench takes its lock in a folder of this test, and, once its start has left it
+    // without a parent, becomes a child of this process.
+    vrn::test::TempDir runtime;
+    fs::permissions(runtime.Path(), fs::perms::owner_all, fs::perm_options::replace);
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.Path().string()));
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+
+    Create();
+    form->Timer_updateTimer();
+    ASSERT_TRUE(WaitUntil([&] { return !exits.codes.empty(); })) << "the launcher did not end";
+    EXPECT_EQ(exits.codes, std::vector<int>{0});
+    // The signed description was stored, so the check saw the new version and fetched the file.
+    EXPECT_NE(ReadAll(folder.File("vrn.ini")).find("lastver=2.0"), std::string::npos);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(ReadAll(folder.File("notes.txt")), "release notes");
+
+    const std::string program = folder.File("vrn_main");
+    ASSERT_TRUE(WaitUntil([&] {
+        workbench = workbench ? workbench : ChildRunning(program);
+        return workbench && LockHeld(runtime.Path().string());
+    })) << "no workbench runs from the folder";
+    EXPECT_EQ(ReadAll("/proc/" + std::to_string(workbench) + "/cmdline"), program + '\0' + "+++" + '\0');
+    // Its libraries came from the folder too.
+    EXPECT_NE(ReadAll("/proc/" + std::to_string(workbench) + "/maps").find(folder.File("libvrn_model.so")),
+        std::string::npos);
 }
 
 TEST(RunProgram, HandsTheProgramItsParameterAsOneArgument)

@@ -69,7 +69,7 @@ protected:
     Tfrm_model& open(const char* code = "000001", const char* skin = "1")
     {
         window_ = std::make_unique<Tfrm_model>();
-        window_->ProgramDir = QString::fromStdString(folder_.Path());
+        window_->ProgramDir = folder_.Path();
         window_->SkinNo = QString::fromLatin1(skin);
         window_->StockCode = q(code);
         return *window_;

@@ -1,16 +1,17 @@
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
 #include <dlfcn.h>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/resources.h"
-#include "platform/text/text.h"
+#include "support/library_dialogs.h"
 #include "support/program_folder.h"
 #include "support/text.h"
 #include "support/when_shown.h"
@@ -64,12 +65,16 @@ TEST(ModelExportTest, RunsTheWindowModallyAndReturnsAConstantEmptyText)
     ProgramFolder folder;
     folder.InsertRow(StatementKind::Income, "000001", "平安银行", "20201231", "年报", "",
         {{"营业收入", 1000.0}, {"营业成本", 600.0}, {"销售费用", 50.0}});
-    // A program folder whose path needs GBK to cross the export.
-    const QString sub = QString::fromStdString(folder.Path()) + q("数据/");
-    ASSERT_TRUE(QDir().mkpath(sub));
-    ASSERT_TRUE(
-        QFile::copy(QString::fromStdString(folder.DatabasePath()), sub + QStringLiteral("vrndb.db3")));
-    const std::string programDir = vrn::platform::Utf8ToGbk(sub.toStdString());
+    // The program folder crosses the export as the file system's bytes: one named in GBK (no
+    // UTF-8), then one named in UTF-8 (for the second call below).
+    std::string programDir;
+    std::string utf8ProgramDir;
+    for (auto [name, dir] :
+        {std::pair{vrn::test::kGbkFolderName, &programDir}, std::pair{"数据", &utf8ProgramDir}}) {
+        *dir = folder.Path() + name + "/";
+        std::filesystem::create_directory(*dir);
+        std::filesystem::copy_file(folder.DatabasePath(), *dir + "vrndb.db3");
+    }
 
     const QStringList resourcesBefore = vrn::platform::ResourceNames();
     ASSERT_FALSE(resourcesBefore.isEmpty());
@@ -80,7 +85,11 @@ TEST(ModelExportTest, RunsTheWindowModallyAndReturnsAConstantEmptyText)
 
     SeenWindow seen;
     closeWhenShown(seen);
+    // A database the window cannot open would show in a box of the library's own.
+    auto libraryBoxes = std::make_unique<vrn::test::LibraryDialogs>();
     const char* result = show_model(programDir.c_str(), "2", "000001");
+    EXPECT_EQ(libraryBoxes->boxes, std::vector<std::string>{});
+    libraryBoxes.reset();
     ASSERT_NE(result, nullptr);
     EXPECT_STREQ(result, "");
     EXPECT_TRUE(seen.seen);
@@ -94,7 +103,7 @@ TEST(ModelExportTest, RunsTheWindowModallyAndReturnsAConstantEmptyText)
         EXPECT_NE(w->objectName(), QStringLiteral("frm_model"));
     SeenWindow again;
     closeWhenShown(again);
-    const char* second = show_model(programDir.c_str(), "1", "999999");
+    const char* second = show_model(utf8ProgramDir.c_str(), "1", "999999");
     EXPECT_EQ(second, result);
     EXPECT_STREQ(result, "");
     EXPECT_TRUE(again.seen);

@@ -16,7 +16,9 @@
 
 #include "platform/text/text.h"
 #include "support/file_bytes.h"
+#include "support/library_dialogs.h"
 #include "support/program_folder.h"
+#include "support/temp_dir.h"
 #include "support/when_shown.h"
 
 // The built libraries, loaded as the workbench loads them, with their own dialogs answered
@@ -80,76 +82,6 @@ TEST(OutsideExportsTest, ImportHowShowsItsExplanation)
 
 namespace {
 
-// Answers the library's own dialogs from inside their modal loops, whichever comes next: the
-// file dialog with `file`, each text prompt with the next of `answers`, each message box
-// with OK; notes what each asked. After `kLimitMs` every window is closed, so that a dialog
-// nobody answers fails the test instead of hanging it.
-class LibraryDialogs {
-public:
-    LibraryDialogs()
-    {
-        clock_.start();
-        QObject::connect(&poll_, &QTimer::timeout, [this] { answerShown(); });
-        poll_.start(5);
-    }
-
-    QString file;
-    std::deque<QString> answers;
-    std::vector<std::string> fileCaptions;
-    std::vector<std::string> prompts;
-    std::vector<std::string> boxes;
-    std::vector<QMessageBox::Icon> icons;
-
-private:
-    static constexpr int kLimitMs = 20000;
-
-    void answerShown()
-    {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->isVisible()
-                    && (top->inherits("QFileDialog") || top->inherits("QInputDialog")
-                        || top->inherits("QMessageBox")))
-                    w = top;
-        }
-        if (clock_.elapsed() > kLimitMs) {
-            ADD_FAILURE() << "a dialog of the library was left unanswered";
-            for (QWidget* top : QApplication::topLevelWidgets())
-                top->close();
-            clock_.restart();
-            return;
-        }
-        if (!w || !w->isVisible() || w == answered_)
-            return;
-        answered_ = w;
-        if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
-            fileCaptions.push_back(dialog->windowTitle().toStdString());
-            dialog->selectFile(file);
-            QMetaObject::invokeMethod(dialog, "accept"); // a protected slot
-        } else if (auto* prompt = qobject_cast<QInputDialog*>(w)) {
-            prompts.push_back(prompt->labelText().toStdString());
-            if (answers.empty()) {
-                prompt->reject();
-                return;
-            }
-            prompt->setTextValue(answers.front());
-            answers.pop_front();
-            prompt->accept();
-        } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
-            boxes.push_back(box->text().toStdString());
-            icons.push_back(box->icon());
-            box->button(QMessageBox::Ok)->click();
-        } else {
-            answered_ = nullptr;
-        }
-    }
-
-    QTimer poll_;
-    QElapsedTimer clock_;
-    QPointer<QWidget> answered_;
-};
-
 int CountRows(const vrn::test::ProgramFolder& folder, std::string_view table)
 {
     vrn::platform::TSQLiteDatabase db(folder.DatabasePath());
@@ -184,41 +116,46 @@ TEST(OutsideExportsTest, EachImportFillsItsOwnTableFromItsPortalsFile)
         {"import_cashflow_sina", true, "cashflow", "cash_flow.xls", "经营活动产生的现金流量净额",
             "经营活动产生的现金流量净额", "现金流量表"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.exportName);
-        using Import = void (*)(const char*);
-        const auto importFile = reinterpret_cast<Import>(dlsym(lib, c.exportName));
-        ASSERT_NE(importFile, nullptr);
-        vrn::test::ProgramFolder folder;
-        // One value under one date, in each portal's own layout: 5 万元 from NetEase, 5 元 from Sina.
-        const std::string text = c.sina
-            ? "报表日期\t20231231\t19700101\t\n单位\t元\t\t\n" + std::string(c.label) + "\t5\t0\t\n"
-            : "报告日期,2023-12-31,\n" + std::string(c.label) + ",5,\n";
-        vrn::test::WriteAll(folder.File(c.fileName), vrn::platform::Utf8ToGbk(text));
-        LibraryDialogs dialogs;
-        dialogs.file = QString::fromStdString(folder.File(c.fileName));
-        if (c.sina)
-            dialogs.answers.push_back(QStringLiteral("000002"));
-        dialogs.answers.push_back(QStringLiteral("万科A"));
+    // The program folder as the workbench passes it: its bytes, whether UTF-8 or GBK. The file
+    // chosen in the dialog lies elsewhere.
+    for (const auto& c : cases)
+        for (const std::string folderName : {"", vrn::test::kGbkFolderName}) {
+            SCOPED_TRACE(std::string(c.exportName) + (folderName.empty() ? "" : " in a folder named in GBK"));
+            using Import = void (*)(const char*);
+            const auto importFile = reinterpret_cast<Import>(dlsym(lib, c.exportName));
+            ASSERT_NE(importFile, nullptr);
+            vrn::test::ProgramFolder folder(true, folderName);
+            vrn::test::TempDir downloads;
+            // One value under one date, in each portal's own layout: 5 万元 from NetEase, 5 元 from Sina.
+            const std::string text = c.sina
+                ? "报表日期\t20231231\t19700101\t\n单位\t元\t\t\n" + std::string(c.label) + "\t5\t0\t\n"
+                : "报告日期,2023-12-31,\n" + std::string(c.label) + ",5,\n";
+            vrn::test::WriteAll(downloads.File(c.fileName), vrn::platform::Utf8ToGbk(text));
+            vrn::test::LibraryDialogs dialogs;
+            dialogs.file = QString::fromStdString(downloads.File(c.fileName));
+            if (c.sina)
+                dialogs.answers.push_back(QStringLiteral("000002"));
+            dialogs.answers.push_back(QStringLiteral("万科A"));
 
-        importFile(vrn::platform::Utf8ToGbk(folder.Path()).c_str());
+            importFile(folder.Path().c_str());
 
-        const std::string portal = c.sina ? "新浪" : "网易";
-        EXPECT_EQ(dialogs.fileCaptions,
-            std::vector<std::string>{"选择从" + portal + "下载的" + std::string(c.title) + "文件"});
-        EXPECT_EQ(dialogs.prompts.size(), c.sina ? 2u : 1u);
-        ASSERT_EQ(dialogs.boxes.size(), 1u);
-        EXPECT_EQ(dialogs.icons[0], QMessageBox::Information) << dialogs.boxes[0];
-        EXPECT_NE(dialogs.boxes[0].find("已导入万科A（000002）的" + std::string(c.title)), std::string::npos)
-            << dialogs.boxes[0];
-        for (const char* table : {"balancesheet", "income", "cashflow"})
-            EXPECT_EQ(CountRows(folder, table), std::string_view(table) == c.table ? 1 : 0) << table;
-        vrn::platform::TSQLiteDatabase db(folder.DatabasePath());
-        auto row = db.GetTable("SELECT 股票名称, 日期, \"" + std::string(c.column) + "\" FROM " + c.table
-            + " WHERE 股票代码 = '000002'");
-        ASSERT_EQ(row.Count(), 1);
-        EXPECT_EQ(std::string(row.FieldAsString(0)), "万科A");
-        EXPECT_EQ(std::string(row.FieldAsString(1)), "20231231");
-        EXPECT_EQ(std::string(row.FieldAsString(2)), c.sina ? "5" : "50000");
-    }
+            const std::string portal = c.sina ? "新浪" : "网易";
+            EXPECT_EQ(dialogs.fileCaptions,
+                std::vector<std::string>{"选择从" + portal + "下载的" + std::string(c.title) + "文件"});
+            EXPECT_EQ(dialogs.prompts.size(), c.sina ? 2u : 1u);
+            ASSERT_EQ(dialogs.boxes.size(), 1u);
+            EXPECT_EQ(dialogs.icons[0], QMessageBox::Information) << dialogs.boxes[0];
+            EXPECT_NE(
+                dialogs.boxes[0].find("已导入万科A（000002）的" + std::string(c.title)), std::string::npos)
+                << dialogs.boxes[0];
+            for (const char* table : {"balancesheet", "income", "cashflow"})
+                EXPECT_EQ(CountRows(folder, table), std::string_view(table) == c.table ? 1 : 0) << table;
+            vrn::platform::TSQLiteDatabase db(folder.DatabasePath());
+            auto row = db.GetTable("SELECT 股票名称, 日期, \"" + std::string(c.column) + "\" FROM " + c.table
+                + " WHERE 股票代码 = '000002'");
+            ASSERT_EQ(row.Count(), 1);
+            EXPECT_EQ(std::string(row.FieldAsString(0)), "万科A");
+            EXPECT_EQ(std::string(row.FieldAsString(1)), "20231231");
+            EXPECT_EQ(std::string(row.FieldAsString(2)), c.sina ? "5" : "50000");
+        }
 }

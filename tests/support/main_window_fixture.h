@@ -14,6 +14,12 @@ namespace vrn::test {
 // further window needs freshLock() first.
 class MainWindowFixture : public ::testing::Test {
 protected:
+    // The program folder gets that name (bytes) when one is given.
+    explicit MainWindowFixture(const std::string& folderName = {})
+        : folder_(true, folderName)
+    {
+    }
+
     void SetUp() override;
     void TearDown() override;
 

@@ -18,11 +18,11 @@ using vrn::platform::SqlValue;
 using vrn::platform::TSQLiteDatabase;
 using vrn::statements::StatementKind;
 
-ProgramFolder::ProgramFolder(bool withDatabase)
-    : path_(dir_.path().toStdString() + "/")
+ProgramFolder::ProgramFolder(bool withDatabase, const std::string& name)
+    : path_(dir_.path().toStdString() + "/" + (name.empty() ? std::string() : name + "/"))
     , savedAppPath_(AppPath)
 {
-    if (!dir_.isValid())
+    if (!dir_.isValid() || (!name.empty() && ::mkdir(path_.c_str(), 0755) != 0))
         throw std::runtime_error("cannot make a temporary program folder");
     AppPath = path_;
     if (withDatabase)
@@ -35,6 +35,9 @@ ProgramFolder::~ProgramFolder()
     // temporary folder from going away.
     if (::geteuid() == 0 && std::filesystem::exists(DatabasePath()))
         MakeFileWritable(DatabasePath());
+    // Qt's removal cannot name entries whose names are no UTF-8.
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_.path().toStdString(), ignored);
     AppPath = savedAppPath_;
 }
 

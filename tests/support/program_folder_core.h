@@ -7,16 +7,18 @@
 #include <vector>
 
 #include "platform/db/sqlite_database.h"
+#include "support/gbk_folder_name.h"
 #include "workbench/statements/statement_database.h"
 #include "workbench/statements/statement_tables.h"
 
 namespace vrn::test {
 
 // A temporary program folder with a real vrndb.db3 made with the statement schema. It becomes AppPath for the
-// test's lifetime.
+// test's lifetime. With a name, the program folder is a folder of exactly that name (bytes) in
+// the temporary one.
 class ProgramFolder {
 public:
-    explicit ProgramFolder(bool withDatabase = true);
+    explicit ProgramFolder(bool withDatabase = true, const std::string& name = {});
     ~ProgramFolder();
 
     const std::string& Path() const { return path_; } // ends in "/"

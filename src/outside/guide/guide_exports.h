@@ -2,7 +2,7 @@
 // workbench that calls it, so that the two cannot disagree on its type.
 #pragma once
 
-// Texts cross as zero-terminated GBK.
+// Texts cross as zero-terminated GBK; the program folder crosses as the file system's bytes.
 extern "C" {
 
 // Runs the guide; gives a list of line-item labels, each followed by ";", or null. The

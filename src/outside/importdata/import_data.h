@@ -39,9 +39,9 @@ std::string EmptyDatesNote(const std::vector<std::string>& dates);
 // Name and group the company already has in any of the three tables, if it is known.
 std::optional<CompanyKeys> FindCompany(vrn::platform::TSQLiteDatabase& db, const std::string& code);
 
-// Imports one statement file of a portal into the database in programFolder (UTF-8, with
-// or without its trailing separator). Creates vrndb.db3 with its tables when it is missing.
-// Every outcome is reported in a message box; nothing throws.
+// Imports one statement file of a portal into the database in programFolder (the file
+// system's bytes, with or without its trailing separator). Creates vrndb.db3 with its tables
+// when it is missing. Every outcome is reported in a message box; nothing throws.
 void ImportStatementFile(
     Portal portal, vrn::statements::StatementKind kind, const std::string& programFolder);
 

@@ -2,7 +2,7 @@
 // the workbench that calls them, so that the two cannot disagree on their types.
 #pragma once
 
-// Texts cross as zero-terminated GBK.
+// Texts cross as zero-terminated GBK; the program folder crosses as the file system's bytes.
 extern "C" {
 
 // Each imports one downloaded statement file into vrndb.db3 of the program folder.

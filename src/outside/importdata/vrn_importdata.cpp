@@ -6,7 +6,6 @@
 
 #include "outside/importdata/import_data.h"
 #include "outside/importdata/import_data_exports.h"
-#include "platform/text/text.h"
 #include "platform/ui/application.h"
 
 namespace {
@@ -30,8 +29,7 @@ void Import(Portal portal, StatementKind kind, const char* programFolder) noexce
 {
     vrn::platform::Guarded([&] {
         const auto ownApplication = EnsureApplication();
-        vrn::importdata::ImportStatementFile(
-            portal, kind, programFolder ? vrn::platform::GbkToUtf8(programFolder) : std::string());
+        vrn::importdata::ImportStatementFile(portal, kind, programFolder ? programFolder : "");
     });
 }
 

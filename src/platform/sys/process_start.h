@@ -8,7 +8,7 @@
 namespace vrn::platform {
 
 struct ProcessStartRequest {
-    std::string program; // full path, UTF-8
+    std::string program; // full path, the file system's bytes as they are
     std::vector<std::string> arguments; // each one argument of the new process
 };
 

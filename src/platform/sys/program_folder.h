@@ -9,7 +9,9 @@
 
 namespace vrn::platform {
 
-// Full path of the running executable (UTF-8).
+// Full path of the running executable, the file system's bytes as they are. Paths of the
+// program folder are kept so and never pass through text: a folder named in another code page
+// (GBK bytes, as an archive from Windows unpacks) holds bytes that are no UTF-8.
 std::string ExecutablePath();
 
 // Tests pretend to run from another file; an empty path restores the real one.

@@ -76,9 +76,11 @@ std::string Gbk(const std::string& utf8)
     return vrn::platform::Utf8ToGbk(utf8);
 }
 
-std::string ProgramDirGbk()
+// The program folder crosses to the libraries as the file system's bytes, unconverted: a
+// folder named in GBK holds no UTF-8, and a UTF-8 name may hold what GBK cannot write.
+const char* ProgramDir()
 {
-    return Gbk(AppPath);
+    return AppPath.c_str();
 }
 
 // Every row from row 1 on whose label equals `label` gets the chart mark.
@@ -132,11 +134,10 @@ void Tfrm_main::tb_inputClick(QObject*)
     const int chosen = runToolbarMenu(10, 220, items);
     if (chosen >= 0 && chosen < static_cast<int>(std::size(kImportItems)) && kImportItems[chosen].call) {
         const ImportItem& item = kImportItems[chosen];
-        const std::string dir = ProgramDirGbk();
         if (Calls().importData)
-            Calls().importData(item.call, dir.c_str());
+            Calls().importData(item.call, ProgramDir());
         else
-            item.call(dir.c_str());
+            item.call(ProgramDir());
     }
     LoadCompanyList();
 }
@@ -165,8 +166,7 @@ void Tfrm_main::tb_guideClick(QObject*)
 {
     std::string list;
     {
-        const std::string dir = ProgramDirGbk();
-        const char* result = Calls().showGuide ? Calls().showGuide(dir.c_str()) : show_guide(dir.c_str());
+        const char* result = Calls().showGuide ? Calls().showGuide(ProgramDir()) : show_guide(ProgramDir());
         // The text is the library's: copy it before anything else runs.
         if (result)
             list = result;
@@ -192,13 +192,12 @@ void Tfrm_main::tb_modelClick(QObject*)
     const std::string code = sg_stock->Cells(1, row).toStdString();
     if (vrn::platform::TrimView(code).empty())
         return;
-    const std::string dir = ProgramDirGbk();
     const std::string skin = Gbk(OptionSkin);
     const std::string codeGbk = Gbk(code);
     if (Calls().showModel)
-        Calls().showModel(dir.c_str(), skin.c_str(), codeGbk.c_str());
+        Calls().showModel(ProgramDir(), skin.c_str(), codeGbk.c_str());
     else
-        show_model(dir.c_str(), skin.c_str(), codeGbk.c_str());
+        show_model(ProgramDir(), skin.c_str(), codeGbk.c_str());
 }
 
 void Tfrm_main::tb_compareClick(QObject*)

@@ -9,7 +9,8 @@ namespace vrn::workbench {
 
 // What the toolbar's handlers call outside the main window. An empty member calls the real
 // routine; tests replace them to see the calls without opening windows or libraries.
-// Library calls see exactly the GBK texts the library would get.
+// Library calls see exactly the texts the library would get: GBK, and the program folder as
+// the file system's bytes.
 struct ToolbarCalls {
     std::function<const char*(const char* programDir)> showGuide;
     // Gets the bound vrn_importdata export that the menu item calls, e.g. &import_how.

@@ -15,6 +15,7 @@
 
 #include "support/file_bytes.h"
 #include "support/full_disk.h"
+#include "support/gbk_folder_name.h"
 #include "support/test_key.h"
 
 using vrn::platform::FileKind;
@@ -113,6 +114,13 @@ TEST(PathInsideFolder, KeepsNamesInsideTheFolder)
 
 class ReplaceFile : public ::testing::Test {
 protected:
+    // Qt's removal of the temporary folder cannot name entries whose names are no UTF-8.
+    ~ReplaceFile() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir.path().toStdString(), ignored);
+    }
+
     QTemporaryDir dir;
     std::string File(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
 };
@@ -127,6 +135,29 @@ TEST_F(ReplaceFile, ReplacesWholeAndKeepsThePermissions)
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0750));
     // Nothing is left behind next to it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()), {}), 1);
+}
+
+// A program folder named in GBK: the files are replaced and added in that very folder, and
+// nothing lands anywhere else.
+TEST_F(ReplaceFile, WorksInAFolderWhoseNameIsNoUtf8)
+{
+    const std::string folder = File(vrn::test::kGbkFolderName);
+    std::filesystem::create_directory(folder);
+    WriteAll(folder + "/vrn.ini", "old");
+    ASSERT_TRUE(ReplaceFileContents(folder + "/vrn.ini", "new description", FileKind::Data));
+    ASSERT_TRUE(ReplaceFileContents(folder + "/vrn_main",
+        std::string("\x7f"
+                    "ELF\x02\x01",
+            6),
+        FileKind::Program));
+    EXPECT_EQ(ReadAll(folder + "/vrn.ini"), "new description");
+    EXPECT_EQ(::access((folder + "/vrn_main").c_str(), X_OK), 0);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path().toStdString()))
+        names.push_back(e.path().lexically_relative(dir.path().toStdString()).string());
+    std::sort(names.begin(), names.end());
+    const std::string gbk = vrn::test::kGbkFolderName;
+    EXPECT_EQ(names, (std::vector<std::string>{gbk, gbk + "/vrn.ini", gbk + "/vrn_main"}));
 }
 
 TEST_F(ReplaceFile, ANewProgramBecomesExecutableOtherNewFilesDoNot)

@@ -23,10 +23,13 @@
 #include "platform/ui/application.h"
 #include "support/charted_grids.h"
 #include "support/eventually.h"
+#include "support/file_bytes.h"
+#include "support/library_dialogs.h"
 #include "support/main_window_fixture.h"
 #include "support/pixels.h"
 #include "support/program_folder.h"
 #include "support/screen_pixels.h"
+#include "support/temp_dir.h"
 #include "support/text.h"
 #include "workbench/main_window/main_window.h"
 #include "workbench/main_window/outside_libraries.h"
@@ -76,6 +79,11 @@ std::ostream& operator<<(std::ostream& os, const Call& c)
 // made.
 class ToolbarTest : public vrn::test::MainWindowFixture {
 protected:
+    explicit ToolbarTest(const std::string& folderName = {})
+        : MainWindowFixture(folderName)
+    {
+    }
+
     void SetUp() override
     {
         MainWindowFixture::SetUp();
@@ -240,7 +248,7 @@ TEST_F(ToolbarTest, ImportMenuCallsTheChosenExportAndAlwaysReloadsTheCompanies)
         EXPECT_EQ(menu, QRect(frame.left() + 10, frame.top() + 56 + 50, 220, 9 * 30));
         std::vector<Call> expected;
         if (c.called)
-            expected.push_back({c.called, {vrn::platform::Utf8ToGbk(folder_.Path())}});
+            expected.push_back({c.called, {folder_.Path()}});
         EXPECT_EQ(calls_, expected);
         EXPECT_TRUE(listed(code));
     }
@@ -345,7 +353,7 @@ TEST_F(ToolbarTest, GuideReplacesEveryMarkByTheLabelsOfItsList)
         if (c.list)
             guideList_ = vrn::platform::Utf8ToGbk(*c.list);
         button("tb_guide")->click();
-        EXPECT_EQ(calls_, (std::vector<Call>{{"show_guide", {vrn::platform::Utf8ToGbk(folder_.Path())}}}));
+        EXPECT_EQ(calls_, (std::vector<Call>{{"show_guide", {folder_.Path()}}}));
         EXPECT_EQ(marks(), c.marks);
         EXPECT_EQ(w.Chart1->SeriesCount(), static_cast<int>(c.marks.size()));
         EXPECT_EQ(w.sg_balancesheet->Cells(1, 0), QStringLiteral("*"));
@@ -368,7 +376,9 @@ TEST_F(ToolbarTest, GuideMarksALabelInEveryGridThatHasIt)
 
 TEST_F(ToolbarTest, IndicatorWindowOnlyForACurrentCompany)
 {
+    // The folder crosses as the file system's bytes, whatever code page named it.
     const std::string chineseDir = "/tmp/程序目录/";
+    const std::string gbkDir = std::string("/tmp/") + vrn::test::kGbkFolderName + "/";
     const struct {
         bool company;
         std::optional<QString> code; // replaces the current row's code cell
@@ -379,7 +389,8 @@ TEST_F(ToolbarTest, IndicatorWindowOnlyForACurrentCompany)
         {true, std::nullopt, {}, true, "600001"},
         {true, q(" 600001 "), {}, true, " 600001 "}, // passed as the cell holds it
         {true, q("代码"), chineseDir, true, vrn::platform::Utf8ToGbk("代码")},
-        {true, q(" \t "), {}, false, {}}, {false, std::nullopt, {}, false, {}}, // empty company list
+        {true, std::nullopt, gbkDir, true, "600001"}, {true, q(" \t "), {}, false, {}},
+        {false, std::nullopt, {}, false, {}}, // empty company list
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -397,7 +408,7 @@ TEST_F(ToolbarTest, IndicatorWindowOnlyForACurrentCompany)
             AppPath = c.dir;
         calls_.clear();
         button("tb_model")->click();
-        const std::string dir = vrn::platform::Utf8ToGbk(AppPath);
+        const std::string dir = AppPath;
         AppPath = savedPath;
         std::vector<Call> expected;
         if (c.called)
@@ -577,6 +588,71 @@ TEST_F(ToolbarTest, EachButtonShowsItsHint)
         EXPECT_EQ(QToolTip::text(), q(b.hint));
         QToolTip::hideText();
     }
+}
+
+// The workbench run from a program folder whose name is GBK bytes: an import through the real
+// library, a save and 关闭退出 each reach the files of that folder.
+class ToolbarInAGbkFolder : public ToolbarTest {
+protected:
+    ToolbarInAGbkFolder()
+        : ToolbarTest(vrn::test::kGbkFolderName)
+    {
+    }
+};
+
+TEST_F(ToolbarInAGbkFolder, ImportSaveAndExitReachTheFolder)
+{
+    addCompany("600001", "甲");
+    Tfrm_main& w = window();
+    ToolbarCalls real;
+    real.importData = [](void (*importExport)(const char*), const char* dir) { importExport(dir); };
+    vrn::workbench::SetToolbarCallsForTesting(std::move(real));
+
+    vrn::test::TempDir downloads;
+    const std::string file = downloads.File("zcfzb000002.csv");
+    vrn::test::WriteAll(file, vrn::platform::Utf8ToGbk("报告日期,2023-12-31,\n货币资金(万元),5,\n"));
+    {
+        vrn::test::LibraryDialogs dialogs;
+        dialogs.file = QString::fromStdString(file);
+        dialogs.answers.push_back(q("万科A"));
+        clickMenu("tb_input", choose(2)); // 导入从网易下载的资产负债表文件
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.icons[0], QMessageBox::Information) << dialogs.boxes[0];
+    }
+    ASSERT_TRUE(listed("000002"));
+
+    // A changed value saved from the balance sheet's edit mode.
+    for (int r = 0; r < w.sg_stock->RowCount(); ++r)
+        if (w.sg_stock->Cells(1, r) == QStringLiteral("000002"))
+            w.sg_stock->SetRow(r);
+    w.sg_stockClick();
+    vrn::test::MessageBoxRecorder boxes(vrn::platform::IDYES);
+    w.btn_edit_balancesheet->click();
+    int row = 1;
+    while (row < w.sg_balancesheet->RowCount() && w.sg_balancesheet->Cells(0, row) != q("货币资金"))
+        ++row;
+    ASSERT_LT(row, w.sg_balancesheet->RowCount());
+    ASSERT_EQ(w.sg_balancesheet->Cells(2, 0), QStringLiteral("20231231"));
+    w.sg_balancesheet->SetCells(2, row, QStringLiteral("7"));
+    w.btn_edit_balancesheet->click();
+    ASSERT_EQ(boxes.boxes.size(), 2u); // the question and the notice
+    {
+        vrn::platform::TSQLiteDatabase db(folder_.DatabasePath());
+        auto stored = db.GetTable("SELECT \"货币资金\" FROM balancesheet WHERE 股票代码 = '000002'");
+        ASSERT_EQ(stored.Count(), 1);
+        EXPECT_EQ(std::string(stored.FieldAsString(0)), "7");
+    }
+
+    // 关闭退出 writes the options and puts the new launcher in place.
+    vrn::test::WriteAll(folder_.File("vrn_apprun"), "new");
+    vrn::test::WriteAll(folder_.File("Vorlen"), "old");
+    w.vrn_data_dw->SetItemIndex(1);
+    w.vrn_data_dwChange();
+    w.tb_exit->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_NE(vrn::test::ReadAll(folder_.File("vrn_custom.ini")).find("option_data_dw=1"), std::string::npos);
+    EXPECT_EQ(vrn::test::ReadAll(folder_.File("Vorlen")), "new");
+    EXPECT_FALSE(vrn::platform::FileExists(folder_.File("vrn_apprun")));
 }
 
 } // namespace
