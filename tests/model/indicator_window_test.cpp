@@ -25,6 +25,7 @@
 #include "support/figure_gap.h"
 #include "support/program_folder.h"
 #include "support/raised_text.h"
+#include "support/screen_run.h"
 #include "support/skin_fixture.h"
 #include "support/text.h"
 #include "support/when_shown.h"
@@ -432,6 +433,33 @@ TEST_F(ModelWindowTest, RestoreButtonGivesTheMaximisedOpeningItsNormalSize)
         w.ShowModal();
         EXPECT_TRUE(maximised);
         EXPECT_TRUE(restored) << ::testing::PrintToString(seen);
+    });
+}
+
+// Opened maximised and restored by its button, the window lies inside the screen with its
+// caption and 关闭 in reach, on small and scaled screens, with and without a window manager.
+TEST_F(ModelWindowTest, RestoredItLiesInsideTheScreen)
+{
+    if (!vrn::test::InScreenRun()) {
+        EXPECT_TRUE(vrn::test::PassesOnSmallScreens("ModelWindowTest.RestoredItLiesInsideTheScreen"));
+        return;
+    }
+    vrn::test::WithAndWithoutWindowManager([&] {
+        Tfrm_model& w = open();
+        vrn::test::WhenShown([&](QWidget* top) { return top == &w; },
+            [&](QWidget*) {
+                EXPECT_TRUE(vrn::test::Eventually(
+                    [&] { return w.isMaximized() && w.geometry() == vrn::test::MaximisedPlace(w); }));
+                EXPECT_TRUE(vrn::test::InReach(*w.Button1));
+                if (vrn::test::RestoreByItsButton(w)) {
+                    EXPECT_TRUE(vrn::test::EventuallyInsideTheScreen(w));
+                    EXPECT_TRUE(vrn::test::InReach(*w.Button1));
+                } else {
+                    ADD_FAILURE() << "not restored";
+                }
+                w.close();
+            });
+        w.ShowModal();
     });
 }
 

@@ -15,11 +15,13 @@
 #include "platform/sys/program_folder.h"
 #include "platform/ui/chart.h"
 #include "platform/ui/grid_cell.h"
+#include "support/caption_clicks.h"
 #include "support/chart_pixels.h"
 #include "support/eventually.h"
 #include "support/figure_gap.h"
 #include "support/program_folder.h"
 #include "support/raised_text.h"
+#include "support/screen_run.h"
 #include "support/text.h"
 #include "workbench/compare/compare_window.h"
 #include "workbench/settings/settings.h"
@@ -729,6 +731,25 @@ TEST_F(CompareWindowTest, NeighbouringFiguresStandApart)
 TEST(CompareWindowScaleTest, NeighbouringFiguresStandApartAtScaleOneAndAHalf)
 {
     EXPECT_TRUE(vrn::test::PassesAtScale("CompareWindowTest.NeighbouringFiguresStandApart", "1.5"));
+}
+
+// Opened maximised and restored by its button, the window lies inside the screen with its
+// caption and 关闭 in reach, on small and scaled screens, with and without a window manager.
+TEST_F(CompareWindowTest, RestoredItLiesInsideTheScreen)
+{
+    if (!vrn::test::InScreenRun()) {
+        EXPECT_TRUE(vrn::test::PassesOnSmallScreens("CompareWindowTest.RestoredItLiesInsideTheScreen"));
+        return;
+    }
+    vrn::test::WithAndWithoutWindowManager([&] {
+        Tfrm_compare& w = open();
+        ASSERT_TRUE(w.isMaximized());
+        EXPECT_TRUE(vrn::test::InReach(*w.Button1));
+        ASSERT_TRUE(vrn::test::RestoreByItsButton(w));
+        EXPECT_TRUE(vrn::test::EventuallyInsideTheScreen(w));
+        EXPECT_TRUE(vrn::test::InReach(*w.Button1));
+        window_.reset();
+    });
 }
 
 TEST_F(CompareWindowTest, ShowRoutineRunsModallyAndFreesTheWindow)
