@@ -124,10 +124,9 @@ bool InScreenRun()
 
 ::testing::AssertionResult PassesOnScreen(const char* name, const char* factor, QSize pixels)
 {
-    const QString where = QStringLiteral(" at scale %1 on %2x%3")
-                              .arg(QString::fromLatin1(factor))
-                              .arg(pixels.width())
-                              .arg(pixels.height());
+    QString where = QStringLiteral(" at scale ") + QString::fromLatin1(factor);
+    if (!pixels.isEmpty())
+        where += QStringLiteral(" on %1x%2").arg(pixels.width()).arg(pixels.height());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(factor));
     env.insert(QString::fromLatin1(kChildMark), QStringLiteral("1"));
