@@ -19,6 +19,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/grid_cell.h"
 #include "platform/ui/string_grid.h"
+#include "support/button_keys.h"
 #include "support/caption_clicks.h"
 #include "support/chart_pixels.h"
 #include "support/eventually.h"
@@ -409,6 +410,32 @@ TEST_F(ModelWindowTest, CloseButtonEndsTheModalRun)
     EXPECT_TRUE(sawWindow);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(valueGrid().size(), 2u);
+}
+
+// A focused 关闭 ends the modal run on Enter, Return and Space alike.
+TEST_F(ModelWindowTest, TheFocusedCloseButtonAnswersTheKeys)
+{
+    for (const vrn::test::KeyCase& k : vrn::test::kButtonKeys) {
+        SCOPED_TRACE(k.what);
+        Tfrm_model& w = open();
+        bool closed = false;
+        vrn::test::WhenShown([&](QWidget* top) { return top == &w; },
+            [&](QWidget*) {
+                w.activateWindow();
+                if (!QTest::qWaitForWindowActive(&w, vrn::test::kWindowSystemTimeoutMs)) {
+                    ADD_FAILURE() << "the window did not become active";
+                    w.close();
+                    return;
+                }
+                w.Button1->setFocus();
+                if (vrn::test::Eventually([&] { return QApplication::focusWidget() == w.Button1; }))
+                    vrn::test::PressOnFocus(k);
+                closed = !w.isVisible();
+                w.close();
+            });
+        w.ShowModal();
+        EXPECT_TRUE(closed);
+    }
 }
 
 // The window opens maximised; its restore button gives it the size it was made with, with or

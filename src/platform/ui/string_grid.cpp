@@ -1019,6 +1019,15 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* e)
                 closeEditor(false);
             navigate(ke);
             return true;
+        case Qt::Key_Backtab:
+            // The editor follows the grid in the focus chain: going back from it would land
+            // on the grid, which hands the focus straight back to the editor. From the grid
+            // itself it goes back to the widget before it.
+            closingEditor_ = true;
+            setFocus(Qt::BacktabFocusReason);
+            closingEditor_ = false;
+            focusNextPrevChild(false);
+            return true;
         default:
             break;
         }

@@ -15,6 +15,7 @@
 #include "platform/sys/program_folder.h"
 #include "platform/ui/chart.h"
 #include "platform/ui/grid_cell.h"
+#include "support/button_keys.h"
 #include "support/caption_clicks.h"
 #include "support/chart_pixels.h"
 #include "support/eventually.h"
@@ -750,6 +751,21 @@ TEST_F(CompareWindowTest, RestoredItLiesInsideTheScreen)
         EXPECT_TRUE(vrn::test::InReach(*w.Button1));
         window_.reset();
     });
+}
+
+// A focused 关闭 closes the window on Enter, Return and Space alike.
+TEST_F(CompareWindowTest, TheFocusedCloseButtonAnswersTheKeys)
+{
+    for (const vrn::test::KeyCase& k : vrn::test::kButtonKeys) {
+        SCOPED_TRACE(k.what);
+        Tfrm_compare& w = open();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w, vrn::test::kWindowSystemTimeoutMs));
+        w.Button1->setFocus();
+        ASSERT_TRUE(vrn::test::Eventually([&] { return QApplication::focusWidget() == w.Button1; }));
+        vrn::test::PressOnFocus(k);
+        EXPECT_FALSE(w.isVisible());
+    }
 }
 
 TEST_F(CompareWindowTest, ShowRoutineRunsModallyAndFreesTheWindow)

@@ -18,6 +18,7 @@
 #include "platform/sys/system.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
+#include "support/button_keys.h"
 #include "support/caption_clicks.h"
 #include "support/eventually.h"
 #include "support/program_folder.h"
@@ -271,6 +272,45 @@ TEST_F(EntryWindowTest, TabRunsThroughTheStripInItsOrderThenToTheGrid)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QWidget* f = QApplication::focusWidget();
     EXPECT_TRUE(f == w.sg_report || (f && w.sg_report->isAncestorOf(f)));
+}
+
+// Shift+Tab goes back through the same order as Tab goes forward, also out of the grid's
+// editor.
+TEST_F(EntryWindowTest, ShiftTabLeavesTheGridForTheWidgetBeforeIt)
+{
+    Tfrm_newreport& w = openShown(StatementKind::Income);
+    w.sg_report->setFocus();
+    const auto inGrid = [&] {
+        QWidget* f = QApplication::focusWidget();
+        return f == w.sg_report || (f && w.sg_report->isAncestorOf(f));
+    };
+    ASSERT_TRUE(vrn::test::Eventually(inGrid));
+    // Typing opens the editor, which then holds the focus.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+    ASSERT_NE(w.sg_report->InplaceEditor(), nullptr);
+    ASSERT_TRUE(w.sg_report->InplaceEditor()->hasFocus());
+    const std::vector<QWidget*> expected = {w.RzBmpButton1, w.Button1, w.button2, w.RzEdit3};
+    for (QWidget* previous : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), previous)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : "none");
+    }
+    // What was typed stays in its cell.
+    EXPECT_EQ(w.sg_report->Cells(Tfrm_newreport::kValueColumn, w.sg_report->Row()), QStringLiteral("12"));
+}
+
+// A focused 关闭 closes the window on Enter, Return and Space alike.
+TEST_F(EntryWindowTest, TheFocusedCloseButtonAnswersTheKeys)
+{
+    for (const vrn::test::KeyCase& k : vrn::test::kButtonKeys) {
+        SCOPED_TRACE(k.what);
+        Tfrm_newreport& w = openShown(StatementKind::Income);
+        w.button2->setFocus();
+        ASSERT_TRUE(vrn::test::Eventually([&] { return QApplication::focusWidget() == w.button2; }));
+        vrn::test::PressOnFocus(k);
+        EXPECT_FALSE(w.isVisible());
+    }
 }
 
 TEST_F(EntryWindowTest, WidthSpringsBackTo800)
