@@ -1,10 +1,12 @@
 #include <QApplication>
 #include <QChart>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +21,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/grid_cell.h"
 #include "platform/ui/string_grid.h"
+#include "skin/frame_parts.h"
 #include "support/button_keys.h"
 #include "support/caption_clicks.h"
 #include "support/chart_pixels.h"
@@ -438,13 +441,16 @@ TEST_F(ModelWindowTest, TheFocusedCloseButtonAnswersTheKeys)
     }
 }
 
-// The window opens maximised; its restore button gives it the size it was made with, with or
-// without a window manager.
-TEST_F(ModelWindowTest, RestoreButtonGivesTheMaximisedOpeningItsNormalSize)
+// The window opens maximised; its restore button gives it the place it was made with, centred
+// at its size, with or without a window manager: the place is recorded before the first show.
+TEST_F(ModelWindowTest, RestoreButtonGivesTheMaximisedOpeningItsNormalPlace)
 {
     vrn::test::WithAndWithoutWindowManager([&] {
         Tfrm_model& w = open();
-        const QSize normal = w.size();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        ASSERT_EQ(w.geometry().center(), area.center());
+        // On a screen smaller than the window (the offscreen one), that place on the screen.
+        const QRect normal = vrn::skin::KeptInside(w.geometry(), area);
         bool maximised = false;
         bool restored = false;
         QRect seen;
@@ -453,7 +459,8 @@ TEST_F(ModelWindowTest, RestoreButtonGivesTheMaximisedOpeningItsNormalSize)
                 maximised = vrn::test::Eventually(
                     [&] { return w.isMaximized() && w.geometry() == vrn::test::MaximisedPlace(w); });
                 if (maximised && vrn::test::ClickAt(w, QPoint(w.width() - 48, 10)))
-                    restored = vrn::test::Eventually([&] { return !w.isMaximized() && w.size() == normal; });
+                    restored
+                        = vrn::test::Eventually([&] { return !w.isMaximized() && w.geometry() == normal; });
                 seen = w.geometry();
                 w.close();
             });

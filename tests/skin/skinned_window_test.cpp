@@ -586,6 +586,25 @@ TEST_F(SkinnedWindowOnX11Test, ADoubleClickOnTheCaptionMaximisesAndRestores)
     });
 }
 
+// Without a window manager the window maximises itself, within its largest size as a window
+// manager keeps it, on the X server too.
+TEST_F(SkinnedWindowOnX11Test, AWindowWithAMaximumWidthMaximisesWithinIt)
+{
+    TformObject w;
+    w.FormCreate();
+    w.setMaximumWidth(500);
+    w.setGeometry(70, 45, 420, 300);
+    ASSERT_TRUE(vrn::test::ShowSettled(w));
+    w.SysCommand(SC_MAXIMIZE);
+    ASSERT_TRUE(w.isMaximized());
+    const QRect expected(QPoint(0, 0), QSize(500, MaximisedPlace(w).height()));
+    EXPECT_TRUE(vrn::test::Eventually([&] {
+        return w.geometry() == expected && vrn::test::XWindowGeometry(w.windowHandle()) == expected;
+    })) << ::testing::PrintToString(w.geometry())
+        << " shown at " << ::testing::PrintToString(vrn::test::XWindowGeometry(w.windowHandle()));
+    EXPECT_TRUE(w.isMaximized());
+}
+
 // A window that gets its size after its creation, as a derived window does, is centred at
 // that size; restoring after a maximised start gives that place back.
 TEST_F(SkinnedWindowTest, AWindowSizedBeforeItsFirstShowIsCentredAtThatSize)
