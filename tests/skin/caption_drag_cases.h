@@ -25,6 +25,19 @@ protected:
 
 TYPED_TEST_SUITE_P(CaptionDragTest);
 
+// Creates and shows `w` at (70, 45), 420 x 300, active and placed.
+inline bool ShowForDrag(vrn::skin::TSkinnedFrame& w)
+{
+    w.FormCreate();
+    w.setGeometry(70, 45, 420, 300);
+    w.show();
+    w.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&w) || !QTest::qWaitForWindowActive(&w, kWindowSystemTimeoutMs))
+        return false;
+    QTest::qWait(200); // whatever the window manager still sends about the placing
+    return true;
+}
+
 // The point of the caption that the pointer took hold of stays under the pointer, whether the
 // window follows the mouse itself or a window manager moves it: 60 by 30 pixels of movement
 // in steps of one pixel move the window 60 by 30 pixels.
@@ -32,13 +45,7 @@ TYPED_TEST_P(CaptionDragTest, TheGrabbedPointStaysUnderThePointer)
 {
     WithAndWithoutWindowManager([] {
         TypeParam w;
-        w.FormCreate();
-        w.setGeometry(70, 45, 420, 300);
-        w.show();
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w, kWindowSystemTimeoutMs));
-        QTest::qWait(200); // whatever the window manager still sends about the placing
+        ASSERT_TRUE(ShowForDrag(w));
         const QPoint start = w.pos();
         const QPoint grabbed = w.mapToGlobal(QPoint(150, 30));
         ASSERT_TRUE(XMoveTo(grabbed));
@@ -74,13 +81,7 @@ TYPED_TEST_P(CaptionDragTest, AQuickDragReleasedBeforeTheWindowManagerTakesItSti
 {
     WithAndWithoutWindowManager([] {
         TypeParam w;
-        w.FormCreate();
-        w.setGeometry(70, 45, 420, 300);
-        w.show();
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w, kWindowSystemTimeoutMs));
-        QTest::qWait(200); // whatever the window manager still sends about the placing
+        ASSERT_TRUE(ShowForDrag(w));
         const QPoint start = w.pos();
         const QPoint grabbed = w.mapToGlobal(QPoint(150, 30));
         const QPoint way(40, 20);
