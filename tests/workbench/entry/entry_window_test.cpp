@@ -6,8 +6,10 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -22,6 +24,7 @@
 #include "support/caption_clicks.h"
 #include "support/eventually.h"
 #include "support/program_folder.h"
+#include "support/screen_run.h"
 #include "support/skin_fixture.h"
 #include "support/text.h"
 #include "workbench/entry/entry_window.h"
@@ -323,6 +326,36 @@ TEST_F(EntryWindowTest, WidthSpringsBackTo800)
         EXPECT_EQ(w.width(), 800);
         EXPECT_EQ(w.height(), 520);
     }
+}
+
+// On a screen narrower than the window (1024 x 768 at scale 1.5 leaves 683 pixels) it is as
+// wide as the screen, with every edit and button in view and none over its neighbour; on the
+// others it keeps its 800 pixels. With and without a window manager.
+TEST_F(EntryWindowTest, ItFitsSmallAndScaledScreensWithEveryControlInView)
+{
+    if (!vrn::test::InScreenRun()) {
+        EXPECT_TRUE(vrn::test::PassesOnSmallScreens(
+            "EntryWindowTest.ItFitsSmallAndScaledScreensWithEveryControlInView"));
+        return;
+    }
+    vrn::test::WithAndWithoutWindowManager([&] {
+        Tfrm_newreport& w = openShown(StatementKind::Income);
+        const QRect area = w.screen()->availableGeometry();
+        EXPECT_EQ(w.width(), std::min(800, area.width()));
+        EXPECT_TRUE(vrn::test::EventuallyInsideTheScreen(w));
+        const std::vector<QWidget*> strip = {w.RzLabel1, w.RzEdit1, w.RzLabel2, w.RzEdit2, w.RzLabel3,
+            w.RzEdit3, w.RzBmpButton1, w.Button1, w.button2};
+        for (size_t i = 0; i < strip.size(); ++i) {
+            EXPECT_TRUE(vrn::test::InReach(*strip[i]));
+            if (i > 0) {
+                EXPECT_LT(strip[i - 1]->geometry().right(), strip[i]->geometry().left())
+                    << strip[i - 1]->objectName().toStdString() << " and "
+                    << strip[i]->objectName().toStdString();
+            }
+        }
+        EXPECT_GE(w.RzEdit3->width(), w.RzEdit3->fontMetrics().horizontalAdvance(QStringLiteral("20210930")));
+        window_.reset();
+    });
 }
 
 // Maximised by its button and restored by it again, the window gets back its place, with or
