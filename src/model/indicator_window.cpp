@@ -18,6 +18,7 @@
 #include "platform/text/qt_text.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
+#include "platform/ui/button.h"
 #include "platform/ui/chart.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/grid_cell.h"
@@ -198,10 +199,9 @@ void Tfrm_model::buildBottomPanel(QWidget* client, QVBoxLayout* outer)
     product.setPixelSize(19);
     RzLabel3->setFont(product);
     RzLabel3->SetFontColor(QColor(0xFF, 0x00, 0x00));
-    Button1 = new QPushButton(QStringLiteral("关闭"), Panel_bottom);
+    Button1 = new vrn::platform::TButton(QStringLiteral("关闭"), Panel_bottom);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setFixedSize(78, 28);
-    Button1->setAutoDefault(false);
     bottom->addWidget(RzLabel3);
     bottom->addStretch(1);
     bottom->addWidget(Button1);

@@ -3,11 +3,11 @@
 #include "platform/text/qt_text.h"
 
 #include <QFont>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRect>
 
+#include "platform/ui/button.h"
 #include "platform/ui/message_box.h"
 
 namespace vrn::dialogs {
@@ -21,26 +21,6 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text)
     l->setAutoFillBackground(false);
     return l;
 }
-
-// A focused picture button answers Enter and Return as it answers Space, since the dialogs
-// that hold it handle no keys of their own (no default button takes Enter).
-class PictureButton : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-            && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            if (!e->isAutoRepeat())
-                click();
-            e->accept();
-            return;
-        }
-        QPushButton::keyPressEvent(e);
-    }
-};
 
 } // namespace
 
@@ -68,11 +48,10 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int x, int y)
 {
-    auto* b = new PictureButton(vrn::platform::Utf8ToQString(text), parent);
+    // Focused, it takes Enter as it takes Space: the dialogs have no default button.
+    auto* b = new vrn::platform::TButton(vrn::platform::Utf8ToQString(text), parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(x, y, 78, 28);
-    b->setAutoDefault(false);
-    b->setDefault(false);
     b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }

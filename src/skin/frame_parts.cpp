@@ -49,6 +49,16 @@ TSkinPicture LoadSkinPicture(const QString& number)
     return skin;
 }
 
+QRect KeptInside(const QRect& window, const QRect& area)
+{
+    if (!area.isValid())
+        return window;
+    const QSize size = window.size().boundedTo(area.size());
+    const int x = std::clamp(window.x(), area.x(), area.x() + area.width() - size.width());
+    const int y = std::clamp(window.y(), area.y(), area.y() + area.height() - size.height());
+    return QRect(QPoint(x, y), size);
+}
+
 TSkinPicture LoadConfiguredSkin()
 {
     const QString number = ReadSkinNumber();

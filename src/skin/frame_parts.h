@@ -66,6 +66,10 @@ void PaintFrameBorders(QPainter& painter, const TSkinPicture& skin, int w, int h
 void PaintSkinBackground(
     QPainter& painter, const TSkinPicture& skin, const QPoint& origin, const QRect& area);
 
+// `window` moved and, where it is larger, shrunk so that it lies inside `area`: its size capped
+// by the area's, its place kept as near as it can stay.
+QRect KeptInside(const QRect& window, const QRect& area);
+
 // Registers the pictures of the resource file.
 void InitSkinResources();
 

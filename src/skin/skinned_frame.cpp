@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -133,6 +135,23 @@ TRect TSkinnedFrame::HotZone(const TRect& button, bool close) const
 bool TSkinnedFrame::Maximized() const
 {
     return windowState() & Qt::WindowMaximized;
+}
+
+QRect TSkinnedFrame::OnScreen(const QRect& r) const
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? KeptInside(r, s->availableGeometry()) : r;
+}
+
+void TSkinnedFrame::setVisible(bool visible)
+{
+    const auto special = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+    if (visible && !isVisible() && !(windowState() & special)) {
+        const QRect fitted = OnScreen(geometry());
+        if (fitted != geometry())
+            setGeometry(fitted);
+    }
+    QWidget::setVisible(visible);
 }
 
 int TSkinnedFrame::MsgNCHitTest(const QPoint& p) const

@@ -110,6 +110,10 @@ public:
     // Shows the window application-modal and returns once it has closed.
     void ShowModal();
 
+    // A window in its normal state is shown inside the available area of its screen: no
+    // larger than it, and moved onto it where it would extend past it.
+    void setVisible(bool visible) override;
+
     // Test seam: the buttons' flags (those of missing buttons stay false) and how often the
     // caption was composed.
     TCaptionButtonState ButtonState() const;
@@ -131,6 +135,8 @@ protected:
     vrn::platform::TRect GetMinButtonRect() const;
 
     bool Maximized() const;
+    // `r` kept inside the available area of the window's screen (KeptInside).
+    QRect OnScreen(const QRect& r) const;
     // Gives the client area the window's size less the frame.
     void LayoutClient();
     // Composes the caption afresh and repaints the frame around the client area.

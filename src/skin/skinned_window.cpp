@@ -105,9 +105,19 @@ void TformObject::changeEvent(QEvent* event)
 
 void TformObject::setVisible(bool visible)
 {
-    if (visible)
+    if (visible && !isVisible()) {
         KeepCentred();
-    QWidget::setVisible(visible);
+        const QRect fitted = OnScreen(geometry());
+        if (Maximized() && fitted != geometry()) {
+            // Shown maximised, the window still hands the window system its normal place,
+            // which a window manager gives back at a restore: that place on the screen too.
+            const Qt::WindowStates state = windowState();
+            setWindowState(state & ~Qt::WindowMaximized);
+            setGeometry(fitted);
+            setWindowState(state);
+        }
+    }
+    TSkinnedFrame::setVisible(visible);
     // Showing hands the native window the widget's own, normal geometry, so a window maximised
     // before it was first shown takes its place only now; without a window manager nobody
     // else would give it.
@@ -159,8 +169,16 @@ void TformObject::SysCommand(int command)
         } else if (Maximized()) {
             const QRect normal = normalGeometry_;
             setWindowState(windowState() & ~Qt::WindowMaximized);
-            if (normal.isValid())
-                setGeometry(normal);
+            // A place recorded at a size the screen cannot hold (a window made larger than the
+            // screen, maximised at its start) comes back on the screen.
+            if (normal.isValid()) {
+                const QRect target = OnScreen(normal);
+                setGeometry(target);
+                // Where the maximised place is that target already, the widget asks for
+                // nothing, while the window system may put the window back where it lay before.
+                if (windowHandle() && windowHandle()->geometry() != target)
+                    windowHandle()->setGeometry(target);
+            }
         }
         break;
     case SC_CLOSE:

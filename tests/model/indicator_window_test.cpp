@@ -1,10 +1,12 @@
 #include <QApplication>
 #include <QChart>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
@@ -19,12 +21,15 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/grid_cell.h"
 #include "platform/ui/string_grid.h"
+#include "skin/frame_parts.h"
+#include "support/button_keys.h"
 #include "support/caption_clicks.h"
 #include "support/chart_pixels.h"
 #include "support/eventually.h"
 #include "support/figure_gap.h"
 #include "support/program_folder.h"
 #include "support/raised_text.h"
+#include "support/screen_run.h"
 #include "support/skin_fixture.h"
 #include "support/text.h"
 #include "support/when_shown.h"
@@ -420,13 +425,42 @@ TEST_F(ModelWindowTest, CloseButtonEndsTheModalRun)
     EXPECT_EQ(valueGrid().size(), 2u);
 }
 
-// The window opens maximised; its restore button gives it the size it was made with, with or
-// without a window manager.
-TEST_F(ModelWindowTest, RestoreButtonGivesTheMaximisedOpeningItsNormalSize)
+// A focused 关闭 ends the modal run on Enter, Return and Space alike.
+TEST_F(ModelWindowTest, TheFocusedCloseButtonAnswersTheKeys)
+{
+    for (const vrn::test::KeyCase& k : vrn::test::kButtonKeys) {
+        SCOPED_TRACE(k.what);
+        Tfrm_model& w = open();
+        bool closed = false;
+        vrn::test::WhenShown([&](QWidget* top) { return top == &w; },
+            [&](QWidget*) {
+                w.activateWindow();
+                if (!QTest::qWaitForWindowActive(&w, vrn::test::kWindowSystemTimeoutMs)) {
+                    ADD_FAILURE() << "the window did not become active";
+                    w.close();
+                    return;
+                }
+                w.Button1->setFocus();
+                if (vrn::test::Eventually([&] { return QApplication::focusWidget() == w.Button1; }))
+                    vrn::test::PressOnFocus(k);
+                closed = !w.isVisible();
+                w.close();
+            });
+        w.ShowModal();
+        EXPECT_TRUE(closed);
+    }
+}
+
+// The window opens maximised; its restore button gives it the place it was made with, centred
+// at its size, with or without a window manager: the place is recorded before the first show.
+TEST_F(ModelWindowTest, RestoreButtonGivesTheMaximisedOpeningItsNormalPlace)
 {
     vrn::test::WithAndWithoutWindowManager([&] {
         Tfrm_model& w = open();
-        const QSize normal = w.size();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        ASSERT_EQ(w.geometry().center(), area.center());
+        // On a screen smaller than the window (the offscreen one), that place on the screen.
+        const QRect normal = vrn::skin::KeptInside(w.geometry(), area);
         bool maximised = false;
         bool restored = false;
         QRect seen;
@@ -435,13 +469,41 @@ TEST_F(ModelWindowTest, RestoreButtonGivesTheMaximisedOpeningItsNormalSize)
                 maximised = vrn::test::Eventually(
                     [&] { return w.isMaximized() && w.geometry() == vrn::test::MaximisedPlace(w); });
                 if (maximised && vrn::test::ClickAt(w, QPoint(w.width() - 48, 10)))
-                    restored = vrn::test::Eventually([&] { return !w.isMaximized() && w.size() == normal; });
+                    restored
+                        = vrn::test::Eventually([&] { return !w.isMaximized() && w.geometry() == normal; });
                 seen = w.geometry();
                 w.close();
             });
         w.ShowModal();
         EXPECT_TRUE(maximised);
         EXPECT_TRUE(restored) << ::testing::PrintToString(seen);
+    });
+}
+
+// Opened maximised and restored by its button, the window lies inside the screen with its
+// caption and 关闭 in reach, on small and scaled screens, with and without a window manager.
+TEST_F(ModelWindowTest, RestoredItLiesInsideTheScreen)
+{
+    if (!vrn::test::InScreenRun()) {
+        EXPECT_TRUE(vrn::test::PassesOnSmallScreens("ModelWindowTest.RestoredItLiesInsideTheScreen"));
+        return;
+    }
+    vrn::test::WithAndWithoutWindowManager([&] {
+        Tfrm_model& w = open();
+        vrn::test::WhenShown([&](QWidget* top) { return top == &w; },
+            [&](QWidget*) {
+                EXPECT_TRUE(vrn::test::Eventually(
+                    [&] { return w.isMaximized() && w.geometry() == vrn::test::MaximisedPlace(w); }));
+                EXPECT_TRUE(vrn::test::InReach(*w.Button1));
+                if (vrn::test::RestoreByItsButton(w)) {
+                    EXPECT_TRUE(vrn::test::EventuallyInsideTheScreen(w));
+                    EXPECT_TRUE(vrn::test::InReach(*w.Button1));
+                } else {
+                    ADD_FAILURE() << "not restored";
+                }
+                w.close();
+            });
+        w.ShowModal();
     });
 }
 

@@ -25,6 +25,19 @@ protected:
 
 TYPED_TEST_SUITE_P(CaptionDragTest);
 
+// Creates and shows `w` at (70, 45), 420 x 300, active and placed.
+inline bool ShowForDrag(vrn::skin::TSkinnedFrame& w)
+{
+    w.FormCreate();
+    w.setGeometry(70, 45, 420, 300);
+    w.show();
+    w.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&w) || !QTest::qWaitForWindowActive(&w, kWindowSystemTimeoutMs))
+        return false;
+    QTest::qWait(200); // whatever the window manager still sends about the placing
+    return true;
+}
+
 // The point of the caption that the pointer took hold of stays under the pointer, whether the
 // window follows the mouse itself or a window manager moves it: 60 by 30 pixels of movement
 // in steps of one pixel move the window 60 by 30 pixels.
@@ -32,13 +45,7 @@ TYPED_TEST_P(CaptionDragTest, TheGrabbedPointStaysUnderThePointer)
 {
     WithAndWithoutWindowManager([] {
         TypeParam w;
-        w.FormCreate();
-        w.setGeometry(70, 45, 420, 300);
-        w.show();
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w, kWindowSystemTimeoutMs));
-        QTest::qWait(200); // whatever the window manager still sends about the placing
+        ASSERT_TRUE(ShowForDrag(w));
         const QPoint start = w.pos();
         const QPoint grabbed = w.mapToGlobal(QPoint(150, 30));
         ASSERT_TRUE(XMoveTo(grabbed));
@@ -68,6 +75,34 @@ TYPED_TEST_P(CaptionDragTest, TheGrabbedPointStaysUnderThePointer)
     });
 }
 
-REGISTER_TYPED_TEST_SUITE_P(CaptionDragTest, TheGrabbedPointStaysUnderThePointer);
+// A quick drag, its press, move and release sent at once, ends before a window manager has
+// taken over the move it was handed: the window still goes where the pointer took it.
+TYPED_TEST_P(CaptionDragTest, AQuickDragReleasedBeforeTheWindowManagerTakesItStillMoves)
+{
+    WithAndWithoutWindowManager([] {
+        TypeParam w;
+        ASSERT_TRUE(ShowForDrag(w));
+        const QPoint start = w.pos();
+        const QPoint grabbed = w.mapToGlobal(QPoint(150, 30));
+        const QPoint way(40, 20);
+        ASSERT_TRUE(XInput({QStringLiteral("mousemove"), QString::number(grabbed.x()),
+            QString::number(grabbed.y()), QStringLiteral("mousedown"), QStringLiteral("1"),
+            QStringLiteral("mousemove"), QString::number(grabbed.x() + way.x()),
+            QString::number(grabbed.y() + way.y()), QStringLiteral("mouseup"), QStringLiteral("1")}));
+        const QPoint expected = start + way;
+        EXPECT_TRUE(Eventually([&] {
+            return w.pos() == expected && XWindowGeometry(w.windowHandle()).topLeft() == expected;
+        })) << ::testing::PrintToString(w.geometry())
+            << " from " << start.x() << ", " << start.y();
+        EXPECT_EQ(w.size(), QSize(420, 300));
+        // The drag is over: the pointer moves on without the window.
+        ASSERT_TRUE(XMoveTo(grabbed + QPoint(90, 60)));
+        QTest::qWait(200);
+        EXPECT_EQ(XWindowGeometry(w.windowHandle()).topLeft(), expected);
+    });
+}
+
+REGISTER_TYPED_TEST_SUITE_P(CaptionDragTest, TheGrabbedPointStaysUnderThePointer,
+    AQuickDragReleasedBeforeTheWindowManagerTakesItStillMoves);
 
 } // namespace vrn::test

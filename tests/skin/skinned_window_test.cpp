@@ -1,5 +1,6 @@
 #include "skin/skinned_window.h"
 #include "support/eventually.h"
+#include "support/screen_run.h"
 #include "support/x11_input.h"
 
 #include "platform/gfx/png_image.h"
@@ -585,6 +586,25 @@ TEST_F(SkinnedWindowOnX11Test, ADoubleClickOnTheCaptionMaximisesAndRestores)
     });
 }
 
+// Without a window manager the window maximises itself, within its largest size as a window
+// manager keeps it, on the X server too.
+TEST_F(SkinnedWindowOnX11Test, AWindowWithAMaximumWidthMaximisesWithinIt)
+{
+    TformObject w;
+    w.FormCreate();
+    w.setMaximumWidth(500);
+    w.setGeometry(70, 45, 420, 300);
+    ASSERT_TRUE(vrn::test::ShowSettled(w));
+    w.SysCommand(SC_MAXIMIZE);
+    ASSERT_TRUE(w.isMaximized());
+    const QRect expected(QPoint(0, 0), QSize(500, MaximisedPlace(w).height()));
+    EXPECT_TRUE(vrn::test::Eventually([&] {
+        return w.geometry() == expected && vrn::test::XWindowGeometry(w.windowHandle()) == expected;
+    })) << ::testing::PrintToString(w.geometry())
+        << " shown at " << ::testing::PrintToString(vrn::test::XWindowGeometry(w.windowHandle()));
+    EXPECT_TRUE(w.isMaximized());
+}
+
 // A window that gets its size after its creation, as a derived window does, is centred at
 // that size; restoring after a maximised start gives that place back.
 TEST_F(SkinnedWindowTest, AWindowSizedBeforeItsFirstShowIsCentredAtThatSize)
@@ -618,6 +638,58 @@ TEST_F(SkinnedWindowTest, FirstShowRunsTheCreationWhenNobodyDid)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_EQ(w.SkinNumber(), QStringLiteral("2"));
     EXPECT_EQ(w.SkinBitmap().Height(), 112);
+}
+
+} // namespace
+
+namespace {
+
+// A window made larger than the screen, as the workbench's windows are on a small or scaled
+// screen, is shown and restored inside the screen's available area, with and without a
+// window manager, at every scale.
+TEST_F(SkinnedWindowTest, AWindowLargerThanTheScreenIsShownAndRestoredInsideIt)
+{
+    if (!vrn::test::InScreenRun()) {
+        for (const auto& s : vrn::test::kSmallScreens)
+            EXPECT_TRUE(vrn::test::PassesOnScreen(
+                "SkinnedWindowTest.AWindowLargerThanTheScreenIsShownAndRestoredInsideIt", s.factor,
+                s.pixels));
+        return;
+    }
+    const struct {
+        const char* what;
+        QSize size;
+        bool placed; // centred by the program, as the comparison does, not by the base
+        bool maximised; // at its start, restored afterwards
+    } cases[] = {
+        {"taller than the screen, centred by the program, maximised", {1000, 700}, true, true},
+        {"as wide as the main window, maximised", {993, 604}, false, true},
+        {"taller than the screen, centred by the program", {1000, 700}, true, false},
+        {"wider than every screen", {1400, 500}, false, false},
+    };
+    vrn::test::WithAndWithoutWindowManager([&] {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            TformObject w;
+            w.FormCreate();
+            w.resize(c.size);
+            if (c.placed)
+                w.move(QGuiApplication::primaryScreen()->availableGeometry().center() - w.rect().center());
+            if (c.maximised)
+                w.SysCommand(SC_MAXIMIZE);
+            ASSERT_TRUE(vrn::test::ShowSettled(w));
+            if (c.maximised) {
+                QTest::qWait(200); // whatever the window system still sends about the maximised start
+                w.SysCommand(SC_RESTORE);
+                ASSERT_TRUE(vrn::test::Eventually([&] { return !w.isMaximized(); }));
+            }
+            EXPECT_TRUE(vrn::test::EventuallyInsideTheScreen(w));
+            // The caption and the close button are where the mouse can reach them.
+            const QRect area = w.screen()->availableGeometry();
+            EXPECT_TRUE(area.contains(w.mapToGlobal(QPoint(150, 30))));
+            EXPECT_TRUE(area.contains(w.mapToGlobal(QPoint(w.width() - 20, 10))));
+        }
+    });
 }
 
 } // namespace

@@ -20,12 +20,26 @@ inline bool ClickAt(QWidget& w, const QPoint& local)
 {
     if (OnX11()) {
         QWidget* top = w.window();
-        if (!Eventually([&] { return XWindowGeometry(top->windowHandle()) == top->geometry(); }))
+        // The server speaks in its own pixels, which a scaled desktop rounds from and to.
+        const qreal dpr = top->devicePixelRatioF();
+        const auto logical = [dpr](const QRect& r) {
+            return QRect(
+                qRound(r.x() / dpr), qRound(r.y() / dpr), qRound(r.width() / dpr), qRound(r.height() / dpr));
+        };
+        if (!Eventually([&] { return logical(XWindowGeometry(top->windowHandle())) == top->geometry(); }))
             return false;
-        return XClick(w.mapToGlobal(local));
+        const QPoint global = w.mapToGlobal(local);
+        return XClick(QPoint(qRound(global.x() * dpr), qRound(global.y() * dpr)));
     }
     QTest::mouseClick(&w, Qt::LeftButton, {}, local);
     return true;
+}
+
+// Clicks the maximise/restore button of the maximised skinned window `w` and waits until it is
+// restored.
+inline bool RestoreByItsButton(QWidget& w)
+{
+    return ClickAt(w, QPoint(w.width() - 48, 10)) && Eventually([&] { return !w.isMaximized(); });
 }
 
 // Runs `check` as the platform stands and, on a real display, once more under openbox, which

@@ -21,6 +21,7 @@
 
 #include "platform/ui/grid_cell.h"
 #include "platform/ui/string_grid.h"
+#include "support/screen_run.h"
 
 namespace vrn::test {
 
@@ -252,26 +253,7 @@ inline std::int64_t YuanOfTenThousands(const QString& tenThousands)
 // QT_SCALE_FACTOR `factor`, as a screen scaled that much shows it; its output when it fails.
 inline ::testing::AssertionResult PassesAtScale(const char* name, const char* factor)
 {
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(factor));
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_filter=") + QString::fromLatin1(name), QStringLiteral("--gtest_brief=1")});
-    if (!run.waitForFinished(100000)) {
-        run.kill();
-        run.waitForFinished();
-        return ::testing::AssertionFailure() << name << " did not end at scale " << factor;
-    }
-    const QString output = QString::fromLocal8Bit(run.readAll());
-    if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
-        return ::testing::AssertionFailure() << name << " at scale " << factor << ":\n"
-                                             << output.toStdString();
-    if (!output.contains(QStringLiteral("PASSED")) || !output.contains(QStringLiteral("1 test")))
-        return ::testing::AssertionFailure() << name << " did not run at scale " << factor << ":\n"
-                                             << output.toStdString();
-    return ::testing::AssertionSuccess();
+    return PassesOnScreen(name, factor);
 }
 
 } // namespace vrn::test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dbbuild/db_build.h"
+
 namespace vrn::test {
 
 MessageBoxRecorder::MessageBoxRecorder(int a)
@@ -18,6 +20,12 @@ MessageBoxRecorder::MessageBoxRecorder(int a)
 MessageBoxRecorder::~MessageBoxRecorder()
 {
     vrn::platform::SetMessageBoxHook({});
+}
+
+DemoProgramFolder::DemoProgramFolder()
+    : ProgramFolder(false)
+{
+    vrn::dbbuild::CreateDemoDatabase(DatabasePath());
 }
 
 void InstallUnexpectedMessageBoxHook()

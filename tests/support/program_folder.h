@@ -20,6 +20,15 @@ public:
     int answer;
 };
 
+// A program folder whose vrndb.db3 holds the demo data of `vrn_dbbuild --demo`: seven
+// fictional companies in three groups and ungrouped, with several years of reports of all
+// three statements. It becomes AppPath as ProgramFolder does, so a window or dialog under test
+// reads it; a dialog test keeps one beside its DialogTest fixture.
+class DemoProgramFolder : public ProgramFolder {
+public:
+    DemoProgramFolder();
+};
+
 // Makes every message box that no hook of the test answers a test failure naming the box, and
 // answers it without showing it: Cancel where there is one, else No, else OK (the Widgets
 // part's test main installs it).

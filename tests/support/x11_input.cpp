@@ -65,6 +65,16 @@ QRect XWindowGeometry(QWindow* window)
     return shown;
 }
 
+QSize XScreenSize()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return {};
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    return QSize(screen->width_in_pixels, screen->height_in_pixels);
+}
+
 WindowManager::WindowManager()
 {
     // Openbox runs its start-up command once it manages the screen; the file it makes says so.

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QStyleHints>
@@ -51,6 +52,9 @@ QByteArray XProperty(QWindow* window, const char* name);
 // it may tell the program only later; a null rectangle while it is not shown and without an
 // X server.
 QRect XWindowGeometry(QWindow* window);
+
+// The size of the X server's screen in its own (device) pixels; empty without an X server.
+QSize XScreenSize();
 
 // Widens the double-click interval for the object's lifetime, so that two clicks still make a
 // double-click when load stretches the gap between them.

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
@@ -1018,6 +1019,15 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* e)
                 closeEditor(false);
             navigate(ke);
             return true;
+        case Qt::Key_Backtab:
+            // The editor follows the grid in the focus chain: going back from it would land
+            // on the grid, which hands the focus straight back to the editor. From the grid
+            // itself it goes back to the widget before it.
+            closingEditor_ = true;
+            setFocus(Qt::BacktabFocusReason);
+            closingEditor_ = false;
+            focusNextPrevChild(false);
+            return true;
         default:
             break;
         }
@@ -1177,17 +1187,29 @@ void TStringGrid::paintEvent(QPaintEvent* e)
         for (const Span& c : cols)
             if (c.index < fixedCols_)
                 fixedRight = c.pos + c.size + line;
+        // At a fractional scale a line of whole logical pixels would cover one device row here
+        // and two there: each line is drawn as the same whole number of device pixels instead,
+        // from the device pixel where it begins.
+        const qreal dpr = p.device()->devicePixelRatioF();
+        const qreal thick = std::max(1, static_cast<int>(line * dpr)) / dpr;
+        const auto snap = [dpr](int logical) { return std::round(logical * dpr) / dpr; };
+        const auto across = [&](int lx, int top, int bottom, const QColor& colour) {
+            if (bottom > top)
+                p.fillRect(QRectF(snap(lx), snap(top), thick, snap(bottom) - snap(top)), colour);
+        };
+        const auto along = [&](int ly, int left, int right, const QColor& colour) {
+            if (right > left)
+                p.fillRect(QRectF(snap(left), snap(ly), snap(right) - snap(left), thick), colour);
+        };
         for (const Span& c : cols) {
             const int lx = c.pos + c.size;
-            p.fillRect(QRect(lx, 0, line, fixedBottom), fixedLine);
-            p.fillRect(QRect(lx, fixedBottom, line, gridBottom - fixedBottom),
-                c.index < fixedCols_ ? fixedLine : dataLine);
+            across(lx, 0, fixedBottom, fixedLine);
+            across(lx, fixedBottom, gridBottom, c.index < fixedCols_ ? fixedLine : dataLine);
         }
         for (const Span& r : rows) {
             const int ly = r.pos + r.size;
-            p.fillRect(QRect(0, ly, fixedRight, line), fixedLine);
-            p.fillRect(QRect(fixedRight, ly, gridRight - fixedRight, line),
-                r.index < fixedRows_ ? fixedLine : dataLine);
+            along(ly, 0, fixedRight, fixedLine);
+            along(ly, fixedRight, gridRight, r.index < fixedRows_ ? fixedLine : dataLine);
         }
     }
 

@@ -20,6 +20,7 @@
 #include "platform/text/qt_text.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
+#include "platform/ui/button.h"
 #include "platform/ui/grid_cell.h"
 #include "platform/ui/grid_look.h"
 #include "workbench/settings/settings.h"
@@ -248,10 +249,9 @@ void Tfrm_compare::buildBottomPanel(QWidget* client, QVBoxLayout* outer)
     RzLabel1->SetFontColor(QColor(0xFF, 0x00, 0x00));
     bottomLayout->addWidget(RzLabel1);
     bottomLayout->addStretch(1);
-    Button1 = new QPushButton(Utf8ToQString("关闭"), bottom);
+    Button1 = new vrn::platform::TButton(Utf8ToQString("关闭"), bottom);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setFixedSize(78, 28);
-    Button1->setAutoDefault(false);
     bottomLayout->addWidget(Button1);
     outer->addWidget(bottom);
 }

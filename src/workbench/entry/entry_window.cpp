@@ -1,16 +1,20 @@
 #include "workbench/entry/entry_window.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/db/sqlite_database.h"
 #include "platform/text/qt_text.h"
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
+#include "platform/ui/button.h"
 #include "platform/ui/message_box.h"
 #include "workbench/settings/settings.h"
 #include "workbench/statements/statement_database.h"
@@ -59,10 +63,9 @@ QLineEdit* edit(QWidget* parent, const char* name, int x)
 
 QPushButton* button(QWidget* parent, const char* name, const char* text, int x)
 {
-    auto* b = new QPushButton(Utf8ToQString(text), parent);
+    auto* b = new vrn::platform::TButton(Utf8ToQString(text), parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(x, 12, 78, 28);
-    b->setAutoDefault(false);
     b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }
@@ -93,9 +96,9 @@ void Tfrm_newreport::buildControls()
     f.setPixelSize(11);
     setFont(f);
     // The client area of 780 x 397 plus the skinned frame.
-    resize(kWindowWidth, 397 + CaptionHeight + BorderWidth);
-    setMinimumWidth(kWindowWidth);
-    setMaximumWidth(kWindowWidth);
+    resize(FixedWidth(), 397 + CaptionHeight + BorderWidth);
+    setMinimumWidth(FixedWidth());
+    setMaximumWidth(FixedWidth());
 
     QWidget* client = ClientArea();
     auto* outer = new QVBoxLayout(client);
@@ -154,16 +157,47 @@ void Tfrm_newreport::buildControls()
     connect(button2, &QPushButton::clicked, this, [this] { Guarded([this] { button2Click(); }); });
 }
 
+int Tfrm_newreport::FixedWidth() const
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? std::min(kWindowWidth, s->availableGeometry().width()) : kWindowWidth;
+}
+
 void Tfrm_newreport::resizeEvent(QResizeEvent* event)
 {
     TformObject::resizeEvent(event);
-    Guarded([this] { FormResize(); });
+    Guarded([this] {
+        FormResize();
+        layoutStrip();
+    });
 }
 
 void Tfrm_newreport::FormResize()
 {
-    if (width() != kWindowWidth)
-        resize(kWindowWidth, height());
+    if (width() != FixedWidth())
+        resize(FixedWidth(), height());
+}
+
+void Tfrm_newreport::layoutStrip()
+{
+    // The strip is laid out for a client 780 wide; what a narrower one lacks comes off the
+    // three edits alike, and the buttons keep to the right edge.
+    constexpr int kDesignClient = 780;
+    const int lack = std::max(0, kDesignClient - ClientArea()->width());
+    const int narrower = (lack + 2) / 3;
+    const struct {
+        QLabel* label;
+        QLineEdit* edit;
+    } groups[] = {{RzLabel1, RzEdit1}, {RzLabel2, RzEdit2}, {RzLabel3, RzEdit3}};
+    for (int i = 0; i < 3; ++i) {
+        const int left = 10 + i * (170 - narrower);
+        groups[i].label->move(left, groups[i].label->y());
+        groups[i].edit->setGeometry(left + 62, 15, 97 - narrower, 21);
+    }
+    const int buttonsLeft = 528 - lack;
+    QPushButton* const buttons[] = {RzBmpButton1, Button1, button2};
+    for (int i = 0; i < 3; ++i)
+        buttons[i]->move(buttonsLeft + i * 84, buttons[i]->y());
 }
 
 void Tfrm_newreport::sg_reportDrawCell(int col, int row, QPainter& canvas, const QRect& rect)

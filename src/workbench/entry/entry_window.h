@@ -54,6 +54,8 @@ public:
     std::unique_ptr<vrn::platform::TSQLiteDatabase> Db;
 
     static constexpr int kWindowWidth = 800;
+    // kWindowWidth, or the width of the screen's available area where that is narrower.
+    int FixedWidth() const;
     static constexpr int kValueColumn = 2;
     static constexpr int kValueColumnWidth = 280;
 
@@ -62,6 +64,9 @@ protected:
 
 private:
     void buildControls();
+    // Places the strip's edits and buttons; a window narrower than kWindowWidth narrows the
+    // edits, so that every button stays in view.
+    void layoutStrip();
     // A value still in the grid's editor goes into its cell before the save reads it.
     void CommitTypedValue();
     // Replaces the stored row of this code and date (after the user agreed) and inserts the

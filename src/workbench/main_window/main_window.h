@@ -206,7 +206,19 @@ private:
     void ChangeCompanyGroup();
     void RenameCompany();
     void DeleteCompany();
-    void runCompanyMenuItem(int index);
+    // An item of the company menus: its caption and what choosing it does; no action for the
+    // dashes row.
+    struct CompanyMenuItem {
+        const char* caption;
+        void (*action)(Tfrm_main&);
+    };
+    // The items of the toolbar's company menu or, `withAnalyses`, of the company list's
+    // context menu, in the order the menu shows them.
+    static std::vector<CompanyMenuItem> companyMenuItems(bool withAnalyses);
+    // Shows a company menu of `items` at (x, y), `width` wide, and carries out the chosen
+    // item's action once the menu is gone. The action is looked up by the chosen row in the
+    // very list the rows were made from, so an item added anywhere keeps every other's action.
+    void runCompanyMenu(int x, int y, int width, const std::vector<CompanyMenuItem>& items);
     bool currentCompany(std::string& code, std::string& name) const;
     void changeCompanyRows(const std::function<void(vrn::statements::StatementStore&)>& change);
 

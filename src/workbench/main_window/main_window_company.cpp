@@ -2,6 +2,7 @@
 // and moving, renaming and deleting a company across the three statement tables.
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "platform/text/text.h"
 #include "platform/ui/message_box.h"
@@ -23,15 +24,6 @@ const QColor kMenuColour(0x33, 0x33, 0x33);
 const QColor kMenuHotColour(0x48, 0x48, 0x48);
 constexpr int kMenuItemHeight = 30;
 
-enum CompanyMenuItem { kChangeGroupItem, kRenameItem, kDeleteItem, kDashesItem, kGuideItem, kModelItem };
-
-void addCompanyItems(TMenuObject& menu)
-{
-    menu.AddItem(Utf8ToQString("企业分组"));
-    menu.AddItem(Utf8ToQString("企业更名"));
-    menu.AddItem(Utf8ToQString("删除企业"));
-}
-
 void notice(const QString& text)
 {
     vrn::platform::MessageBox(nullptr, text, Utf8ToQString(vrn::statements::kNoticeCaption),
@@ -40,17 +32,41 @@ void notice(const QString& text)
 
 } // namespace
 
-void Tfrm_main::tb_stockClick()
+std::vector<Tfrm_main::CompanyMenuItem> Tfrm_main::companyMenuItems(bool withAnalyses)
 {
-    int choice = -1;
+    std::vector<CompanyMenuItem> items = {
+        {"企业分组", [](Tfrm_main& w) { w.ChangeCompanyGroup(); }},
+        {"企业更名", [](Tfrm_main& w) { w.RenameCompany(); }},
+        {"删除企业", [](Tfrm_main& w) { w.DeleteCompany(); }},
+    };
+    if (withAnalyses) {
+        items.push_back({"----------------------", nullptr});
+        items.push_back({"向导模板分析", [](Tfrm_main& w) { w.tb_guideClick(); }});
+        items.push_back({"专项指标分析", [](Tfrm_main& w) { w.tb_modelClick(); }});
+    }
+    return items;
+}
+
+void Tfrm_main::runCompanyMenu(int x, int y, int width, const std::vector<CompanyMenuItem>& items)
+{
+    void (*action)(Tfrm_main&) = nullptr;
     {
         // The menu is gone before the action runs.
-        TMenuObject menu(this, x() + 150, y() + ToolBar1->height() + 50, 100, kMenuItemHeight, kMenuColour,
-            kMenuHotColour);
-        addCompanyItems(menu);
-        choice = menu.Popup();
+        TMenuObject menu(this, x, y, width, kMenuItemHeight, kMenuColour, kMenuHotColour);
+        for (const CompanyMenuItem& item : items)
+            menu.AddItem(Utf8ToQString(item.caption));
+        const int choice = menu.Popup();
+        if (choice >= 0 && choice < static_cast<int>(items.size()))
+            action = items[static_cast<size_t>(choice)].action;
     }
-    runCompanyMenuItem(choice);
+    // The dashes, no choice, no menu: nothing.
+    if (action)
+        action(*this);
+}
+
+void Tfrm_main::tb_stockClick()
+{
+    runCompanyMenu(x() + 150, y() + ToolBar1->height() + 50, 100, companyMenuItems(false));
 }
 
 // A right press opens the menu without moving the current row, so the actions work on the
@@ -59,40 +75,7 @@ void Tfrm_main::sg_stockMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers,
 {
     if (Button != Qt::RightButton)
         return;
-    int choice = -1;
-    {
-        TMenuObject menu(this, x() + X, y() + Y + ToolBar1->height() + 83, 120, kMenuItemHeight, kMenuColour,
-            kMenuHotColour);
-        addCompanyItems(menu);
-        menu.AddItem(QString(22, QLatin1Char('-')));
-        menu.AddItem(Utf8ToQString("向导模板分析"));
-        menu.AddItem(Utf8ToQString("专项指标分析"));
-        choice = menu.Popup();
-    }
-    runCompanyMenuItem(choice);
-}
-
-void Tfrm_main::runCompanyMenuItem(int index)
-{
-    switch (index) {
-    case kChangeGroupItem:
-        ChangeCompanyGroup();
-        break;
-    case kRenameItem:
-        RenameCompany();
-        break;
-    case kDeleteItem:
-        DeleteCompany();
-        break;
-    case kGuideItem:
-        tb_guideClick();
-        break;
-    case kModelItem:
-        tb_modelClick();
-        break;
-    default: // the dashes, no choice, no menu
-        break;
-    }
+    runCompanyMenu(x() + X, y() + Y + ToolBar1->height() + 83, 120, companyMenuItems(true));
 }
 
 bool Tfrm_main::currentCompany(std::string& code, std::string& name) const

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 
 #include "support/figure_gap.h"
+#include "support/screen_run.h"
 #include "support/text.h"
 
 namespace {
@@ -261,6 +262,52 @@ TEST_F(GridTest, DefaultDrawingKeepsNeighbouringFiguresApart)
 TEST(GridScaleTest, DefaultDrawingKeepsNeighbouringFiguresApartAtScaleOneAndAHalf)
 {
     EXPECT_TRUE(vrn::test::PassesAtScale("GridTest.DefaultDrawingKeepsNeighbouringFiguresApart", "1.5"));
+}
+
+// Every grid line is one line of the same thickness, also where the desktop's scale puts the
+// logical lines between device pixels (1.25: a line every 26.25 device rows).
+TEST_F(GridTest, GridLinesAreEquallyThickAtAnyScale)
+{
+    if (!vrn::test::InScreenRun()) {
+        for (const char* factor : {"1.25", "1.5"})
+            EXPECT_TRUE(vrn::test::PassesOnScreen("GridTest.GridLinesAreEquallyThickAtAnyScale", factor));
+    }
+    grid->SetColCount(6);
+    grid->SetRowCount(14);
+    grid->SetFixedCols(0);
+    grid->SetFixedRows(0);
+    grid->SetDefaultColWidth(60);
+    grid->SetDefaultRowHeight(20);
+    grid->SetColor(Qt::white);
+    grid->resize(400, 300);
+    showFocused();
+    const QImage img = grab().convertToFormat(QImage::Format_RGB32);
+    const qreal dpr = img.devicePixelRatio();
+    // The lengths of the runs of line pixels along a device column or row inside the cells.
+    const auto runs = [&](bool down) {
+        std::vector<int> out;
+        const int length = down ? img.height() : img.width();
+        // Away from the current cell, which a focus frame marks.
+        const int at = static_cast<int>(130 * dpr);
+        int run = 0;
+        for (int i = 0; i < length; ++i) {
+            const QRgb p = down ? img.pixel(at, i) : img.pixel(i, at);
+            if (p != qRgb(0xFF, 0xFF, 0xFF)) {
+                ++run;
+            } else if (run > 0) {
+                out.push_back(run);
+                run = 0;
+            }
+        }
+        return out;
+    };
+    for (const bool down : {true, false}) {
+        SCOPED_TRACE(testing::Message() << (down ? "row lines" : "column lines") << ", scale " << dpr);
+        const std::vector<int> lines = runs(down);
+        ASSERT_GE(lines.size(), 5u);
+        for (const int thickness : lines)
+            EXPECT_EQ(thickness, lines.front()) << testing::PrintToString(lines);
+    }
 }
 
 // A figure in a column only half in view is written into the part that shows, or shows as

@@ -16,6 +16,8 @@
 #include "platform/sys/program_folder.h"
 #include "platform/ui/chart.h"
 #include "platform/ui/grid_cell.h"
+#include "support/button_keys.h"
+#include "support/caption_clicks.h"
 #include "support/chart_pixels.h"
 #include "support/eventually.h"
 #include "support/figure_gap.h"
@@ -23,6 +25,7 @@
 #include "support/raised_text.h"
 #include "support/sample_import.h"
 #include "support/samples.h"
+#include "support/screen_run.h"
 #include "support/text.h"
 #include "workbench/compare/compare_window.h"
 #include "workbench/settings/settings.h"
@@ -794,6 +797,40 @@ TEST_F(CompareWindowTest, TheLargestCompaniesFiguresReadWhole)
     ASSERT_NE(axis, nullptr);
     EXPECT_GE(top, highest);
     EXPECT_LT(top - highest, axis->tickInterval()) << "axis to " << top << ", highest " << highest;
+}
+
+// Opened maximised and restored by its button, the window lies inside the screen with its
+// caption and 关闭 in reach, on small and scaled screens, with and without a window manager.
+TEST_F(CompareWindowTest, RestoredItLiesInsideTheScreen)
+{
+    if (!vrn::test::InScreenRun()) {
+        EXPECT_TRUE(vrn::test::PassesOnSmallScreens("CompareWindowTest.RestoredItLiesInsideTheScreen"));
+        return;
+    }
+    vrn::test::WithAndWithoutWindowManager([&] {
+        Tfrm_compare& w = open();
+        ASSERT_TRUE(w.isMaximized());
+        EXPECT_TRUE(vrn::test::InReach(*w.Button1));
+        ASSERT_TRUE(vrn::test::RestoreByItsButton(w));
+        EXPECT_TRUE(vrn::test::EventuallyInsideTheScreen(w));
+        EXPECT_TRUE(vrn::test::InReach(*w.Button1));
+        window_.reset();
+    });
+}
+
+// A focused 关闭 closes the window on Enter, Return and Space alike.
+TEST_F(CompareWindowTest, TheFocusedCloseButtonAnswersTheKeys)
+{
+    for (const vrn::test::KeyCase& k : vrn::test::kButtonKeys) {
+        SCOPED_TRACE(k.what);
+        Tfrm_compare& w = open();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w, vrn::test::kWindowSystemTimeoutMs));
+        w.Button1->setFocus();
+        ASSERT_TRUE(vrn::test::Eventually([&] { return QApplication::focusWidget() == w.Button1; }));
+        vrn::test::PressOnFocus(k);
+        EXPECT_FALSE(w.isVisible());
+    }
 }
 
 TEST_F(CompareWindowTest, ShowRoutineRunsModallyAndFreesTheWindow)

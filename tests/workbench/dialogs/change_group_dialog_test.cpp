@@ -3,9 +3,15 @@
 #include <QLabel>
 #include <QPushButton>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "dialog_fixture.h"
+#include "platform/db/sqlite_database.h"
 #include "platform/ui/combo_box.h"
+#include "workbench/settings/settings.h"
+#include "workbench/statements/statement_database.h"
+#include "workbench/statements/statement_store.h"
 
 using vrn::test::ExpectInputError;
 using vrn::test::q;
@@ -137,6 +143,32 @@ TEST_F(StockChangeGroupTest, TheShowRoutineReturnsTheChosenGroupOrEmpty)
         if (c.boxes)
             ExpectInputError(boxes_.boxes[0], kGroupUnchanged);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A dialog test with the demo database in its program folder, as the guide to adding a
+// window describes: what the dialog reads from AppPath while it runs is the demo data.
+class DialogWithDemoDatabaseTest : public vrn::test::DialogTest {
+protected:
+    vrn::test::DemoProgramFolder folder_;
+};
+
+TEST_F(DialogWithDemoDatabaseTest, TheRunningDialogReadsTheDemoCompanies)
+{
+    std::set<std::string> grouped;
+    const bool opened = DriveModal<Tfrm_stock_changegroup>(
+        [&](Tfrm_stock_changegroup& d) {
+            vrn::platform::TSQLiteDatabase db(AppPath + vrn::statements::kDatabaseFileName);
+            for (const auto& company : vrn::statements::StatementStore(db).Companies("分组1"))
+                grouped.insert(company.code + " " + company.name);
+            QTest::mouseClick(d.button2, Qt::LeftButton);
+        },
+        [] { ShowStockChangeGroupDialog(QStringLiteral("1")); });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(grouped, (std::set<std::string>{"000815 东岳新材料", "600581 华泰重工"}));
 }
 
 } // namespace

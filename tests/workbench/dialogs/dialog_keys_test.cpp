@@ -7,6 +7,7 @@
 
 #include "dialog_fixture.h"
 #include "platform/ui/combo_box.h"
+#include "support/button_keys.h"
 #include "workbench/dialogs/about_box.h"
 #include "workbench/dialogs/change_group_dialog.h"
 #include "workbench/dialogs/rename_dialog.h"
@@ -17,25 +18,9 @@ namespace {
 
 class DialogKeysTest : public vrn::test::DialogTest { };
 
-struct KeyCase {
-    const char* what;
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
-};
-
-const KeyCase kButtonKeys[] = {
-    {"Return", Qt::Key_Return, Qt::NoModifier},
-    {"Enter on the keypad", Qt::Key_Enter, Qt::KeypadModifier},
-    {"Space", Qt::Key_Space, Qt::NoModifier},
-};
-
-// The key goes to the window system's focus, as a user's keyboard sends it.
-void Press(const KeyCase& k)
-{
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClick(focus, k.key, k.modifiers);
-}
+using vrn::test::kButtonKeys;
+using vrn::test::KeyCase;
+using vrn::test::PressOnFocus;
 
 TEST_F(DialogKeysTest, TheAboutBoxsCloseButtonAnswersTheKeys)
 {
@@ -46,7 +31,7 @@ TEST_F(DialogKeysTest, TheAboutBoxsCloseButtonAnswersTheKeys)
             [&](Tfrm_about& d) {
                 ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
                 ASSERT_EQ(QApplication::focusWidget(), d.Button1); // first in the tab order
-                Press(k);
+                PressOnFocus(k);
                 closed = !d.isVisible();
             },
             [] { ShowAboutDialog(); });
@@ -65,7 +50,7 @@ TEST_F(DialogKeysTest, TheGroupDialogsOkButtonAnswersTheKeys)
                 ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
                 d.vrn_stockgroup->SetItemIndex(3);
                 d.Button1->setFocus();
-                Press(k);
+                PressOnFocus(k);
             },
             [&] { result = ShowStockChangeGroupDialog(QStringLiteral("5")); });
         ASSERT_TRUE(opened);
@@ -91,10 +76,10 @@ TEST_F(DialogKeysTest, TheDialogsTakeNoKeyThemselves)
             [&](Tfrm_stock_rename& d) {
                 ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
                 vrn::test::Type(d.RzEdit1, q("乙公司"));
-                Press(k);
+                PressOnFocus(k);
                 EXPECT_TRUE(d.isVisible());
                 d.button2->setFocus();
-                Press(kButtonKeys[0]);
+                PressOnFocus(kButtonKeys[0]);
             },
             [&] { renamed = ShowStockRenameDialog(q("甲公司")); });
         ASSERT_TRUE(renameOpened);
@@ -107,10 +92,10 @@ TEST_F(DialogKeysTest, TheDialogsTakeNoKeyThemselves)
                 ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
                 d.vrn_stockgroup->SetItemIndex(3);
                 d.vrn_stockgroup->setFocus();
-                Press(k);
+                PressOnFocus(k);
                 EXPECT_TRUE(d.isVisible());
                 d.button2->setFocus();
-                Press(kButtonKeys[0]);
+                PressOnFocus(kButtonKeys[0]);
             },
             [&] { grouped = ShowStockChangeGroupDialog(QStringLiteral("5")); });
         ASSERT_TRUE(groupOpened);

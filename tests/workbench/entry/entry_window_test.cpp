@@ -6,8 +6,10 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,9 +20,11 @@
 #include "platform/sys/system.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
+#include "support/button_keys.h"
 #include "support/caption_clicks.h"
 #include "support/eventually.h"
 #include "support/program_folder.h"
+#include "support/screen_run.h"
 #include "support/skin_fixture.h"
 #include "support/text.h"
 #include "workbench/entry/entry_window.h"
@@ -273,6 +277,45 @@ TEST_F(EntryWindowTest, TabRunsThroughTheStripInItsOrderThenToTheGrid)
     EXPECT_TRUE(f == w.sg_report || (f && w.sg_report->isAncestorOf(f)));
 }
 
+// Shift+Tab goes back through the same order as Tab goes forward, also out of the grid's
+// editor.
+TEST_F(EntryWindowTest, ShiftTabLeavesTheGridForTheWidgetBeforeIt)
+{
+    Tfrm_newreport& w = openShown(StatementKind::Income);
+    w.sg_report->setFocus();
+    const auto inGrid = [&] {
+        QWidget* f = QApplication::focusWidget();
+        return f == w.sg_report || (f && w.sg_report->isAncestorOf(f));
+    };
+    ASSERT_TRUE(vrn::test::Eventually(inGrid));
+    // Typing opens the editor, which then holds the focus.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+    ASSERT_NE(w.sg_report->InplaceEditor(), nullptr);
+    ASSERT_TRUE(w.sg_report->InplaceEditor()->hasFocus());
+    const std::vector<QWidget*> expected = {w.RzBmpButton1, w.Button1, w.button2, w.RzEdit3};
+    for (QWidget* previous : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), previous)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : "none");
+    }
+    // What was typed stays in its cell.
+    EXPECT_EQ(w.sg_report->Cells(Tfrm_newreport::kValueColumn, w.sg_report->Row()), QStringLiteral("12"));
+}
+
+// A focused 关闭 closes the window on Enter, Return and Space alike.
+TEST_F(EntryWindowTest, TheFocusedCloseButtonAnswersTheKeys)
+{
+    for (const vrn::test::KeyCase& k : vrn::test::kButtonKeys) {
+        SCOPED_TRACE(k.what);
+        Tfrm_newreport& w = openShown(StatementKind::Income);
+        w.button2->setFocus();
+        ASSERT_TRUE(vrn::test::Eventually([&] { return QApplication::focusWidget() == w.button2; }));
+        vrn::test::PressOnFocus(k);
+        EXPECT_FALSE(w.isVisible());
+    }
+}
+
 TEST_F(EntryWindowTest, WidthSpringsBackTo800)
 {
     Tfrm_newreport& w = openShown(StatementKind::BalanceSheet);
@@ -283,6 +326,36 @@ TEST_F(EntryWindowTest, WidthSpringsBackTo800)
         EXPECT_EQ(w.width(), 800);
         EXPECT_EQ(w.height(), 520);
     }
+}
+
+// On a screen narrower than the window (1024 x 768 at scale 1.5 leaves 683 pixels) it is as
+// wide as the screen, with every edit and button in view and none over its neighbour; on the
+// others it keeps its 800 pixels. With and without a window manager.
+TEST_F(EntryWindowTest, ItFitsSmallAndScaledScreensWithEveryControlInView)
+{
+    if (!vrn::test::InScreenRun()) {
+        EXPECT_TRUE(vrn::test::PassesOnSmallScreens(
+            "EntryWindowTest.ItFitsSmallAndScaledScreensWithEveryControlInView"));
+        return;
+    }
+    vrn::test::WithAndWithoutWindowManager([&] {
+        Tfrm_newreport& w = openShown(StatementKind::Income);
+        const QRect area = w.screen()->availableGeometry();
+        EXPECT_EQ(w.width(), std::min(800, area.width()));
+        EXPECT_TRUE(vrn::test::EventuallyInsideTheScreen(w));
+        const std::vector<QWidget*> strip = {w.RzLabel1, w.RzEdit1, w.RzLabel2, w.RzEdit2, w.RzLabel3,
+            w.RzEdit3, w.RzBmpButton1, w.Button1, w.button2};
+        for (size_t i = 0; i < strip.size(); ++i) {
+            EXPECT_TRUE(vrn::test::InReach(*strip[i]));
+            if (i > 0) {
+                EXPECT_LT(strip[i - 1]->geometry().right(), strip[i]->geometry().left())
+                    << strip[i - 1]->objectName().toStdString() << " and "
+                    << strip[i]->objectName().toStdString();
+            }
+        }
+        EXPECT_GE(w.RzEdit3->width(), w.RzEdit3->fontMetrics().horizontalAdvance(QStringLiteral("20210930")));
+        window_.reset();
+    });
 }
 
 // Maximised by its button and restored by it again, the window gets back its place, with or

@@ -22,6 +22,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/grid_cell.h"
+#include "support/caption_clicks.h"
 #include "support/charted_grids.h"
 #include "support/eventually.h"
 #include "support/figure_gap.h"
@@ -32,6 +33,7 @@
 #include "support/raised_text.h"
 #include "support/sample_import.h"
 #include "support/samples.h"
+#include "support/screen_run.h"
 #include "workbench/main_window/main_window.h"
 #include "workbench/settings/settings.h"
 #include "workbench/statements/statement_grid.h"
@@ -89,6 +91,26 @@ TEST_F(MainWindowTest, StartsWithSavedFiltersAndTheFirstCompany)
     w.show();
     EXPECT_EQ(terminated_, 0);
     EXPECT_EQ(w.Panel_bottom->palette().color(QPalette::Window), QColor(0x89, 0xCA, 0xF4));
+}
+
+// Started maximised and restored by its button, the window lies inside the screen with its
+// exit button in reach, on small and scaled screens, with and without a window manager.
+TEST_F(MainWindowTest, RestoredItLiesInsideTheScreen)
+{
+    if (!vrn::test::InScreenRun()) {
+        EXPECT_TRUE(vrn::test::PassesOnSmallScreens("MainWindowTest.RestoredItLiesInsideTheScreen"));
+        return;
+    }
+    addCompany("600001", "甲", "");
+    vrn::test::WithAndWithoutWindowManager([&] {
+        freshLock();
+        Tfrm_main w;
+        ASSERT_TRUE(vrn::test::ShowSettled(w));
+        EXPECT_TRUE(vrn::test::InReach(*w.tb_exit));
+        ASSERT_TRUE(vrn::test::RestoreByItsButton(w));
+        EXPECT_TRUE(vrn::test::EventuallyInsideTheScreen(w));
+        EXPECT_TRUE(vrn::test::InReach(*w.tb_exit));
+    });
 }
 
 TEST_F(MainWindowTest, ABlankArgumentEndsSilentlyWithoutWritingAnything)
