@@ -3,37 +3,12 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include "market.h"
 #include "platform/sys/program_folder.h"
 #include "workbench/main_window/main_window.h"
 
 namespace {
-
-// Each table's covering index grouped on (code, name), then the union.
-void BareCompanyList(const std::string& dbPath, const char* group)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    std::string sql;
-    for (const char* table : {"balancesheet", "income", "cashflow"}) {
-        if (!sql.empty())
-            sql += " UNION ";
-        sql += std::string("SELECT \"股票代码\", \"股票名称\" FROM ") + table
-            + (group ? " WHERE \"分组\" = ?1" : "") + " GROUP BY \"股票代码\", \"股票名称\"";
-    }
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
-    if (group)
-        sqlite3_bind_text(stmt, 1, group, -1, SQLITE_STATIC);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        benchmark::DoNotOptimize(sqlite3_column_text(stmt, 0));
-        benchmark::DoNotOptimize(sqlite3_column_text(stmt, 1));
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close_v2(db);
-}
 
 Tfrm_main& Window()
 {
@@ -58,7 +33,7 @@ void LoadCompanyList(benchmark::State& state)
     const std::string groupText = w.vrn_stockgroup->Text().toStdString();
     vrn::bench::CompareWithBare(
         state, {}, [&] { w.LoadCompanyList(); },
-        [&] { BareCompanyList(db, group == 0 ? nullptr : groupText.c_str()); });
+        [&] { vrn::bench::BareCompanyList(db, group == 0 ? nullptr : groupText.c_str()); });
     state.counters["companies"] = w.sg_stock->RowCount();
 }
 

@@ -21,6 +21,10 @@ const std::vector<std::string>& SampleCodes();
 // read every column as text, close.
 void BareStatements(const std::string& dbPath, const std::string& code);
 
+// The bare SQLite work of the company list: each table's covering index grouped on
+// (code, name), then the union; of one group when `group` is not null.
+void BareCompanyList(const std::string& dbPath, const char* group);
+
 // Times our work against the bare SQLite work for the same rows, interleaved in every
 // iteration. The benchmark's (manual) time is ours; the counters ratio_vs_sqlite, bare_ms and
 // rss_mb are set at the end. `prepare` runs untimed before each iteration.

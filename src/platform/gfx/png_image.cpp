@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <stdexcept>
@@ -93,37 +94,43 @@ int Paeth(int a, int b, int c)
 }
 
 // Undoes the row filters in place; raw holds each row's filter byte followed by its bytes.
+// One loop per filter type: the pictures of the first window are decoded while it is made.
 void Unfilter(std::vector<std::uint8_t>& raw, int height, std::size_t rowBytes, int bpp)
 {
     const std::size_t pitch = rowBytes + 1;
+    // The first pixel's bytes have no left neighbour; the first row reads a row of zeros above.
+    const std::size_t left = std::min(static_cast<std::size_t>(bpp), rowBytes);
+    const std::vector<std::uint8_t> zeros(rowBytes, 0);
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = raw.data() + pitch * static_cast<std::size_t>(y) + 1;
-        const std::uint8_t* prior = y > 0 ? row - pitch : nullptr;
-        const int filter = row[-1];
-        for (std::size_t i = 0; i < rowBytes; ++i) {
-            const int a = i >= static_cast<std::size_t>(bpp) ? row[i - bpp] : 0;
-            const int b = prior ? prior[i] : 0;
-            const int c = prior && i >= static_cast<std::size_t>(bpp) ? prior[i - bpp] : 0;
-            int predictor = 0;
-            switch (filter) {
-            case 0:
-                break;
-            case 1:
-                predictor = a;
-                break;
-            case 2:
-                predictor = b;
-                break;
-            case 3:
-                predictor = (a + b) / 2;
-                break;
-            case 4:
-                predictor = Paeth(a, b, c);
-                break;
-            default:
-                Fail(Substitute("row %1 has filter type %2", {std::to_string(y), std::to_string(filter)}));
-            }
-            row[i] = static_cast<std::uint8_t>(row[i] + predictor);
+        const std::uint8_t* prior = y > 0 ? row - pitch : zeros.data();
+        const auto add
+            = [](std::uint8_t& byte, int predictor) { byte = static_cast<std::uint8_t>(byte + predictor); };
+        switch (row[-1]) {
+        case 0:
+            break;
+        case 1:
+            for (std::size_t i = left; i < rowBytes; ++i)
+                add(row[i], row[i - left]);
+            break;
+        case 2:
+            for (std::size_t i = 0; i < rowBytes; ++i)
+                add(row[i], prior[i]);
+            break;
+        case 3:
+            for (std::size_t i = 0; i < left; ++i)
+                add(row[i], prior[i] / 2);
+            for (std::size_t i = left; i < rowBytes; ++i)
+                add(row[i], (row[i - left] + prior[i]) / 2);
+            break;
+        case 4:
+            for (std::size_t i = 0; i < left; ++i)
+                add(row[i], Paeth(0, prior[i], 0));
+            for (std::size_t i = left; i < rowBytes; ++i)
+                add(row[i], Paeth(row[i - left], prior[i], prior[i - left]));
+            break;
+        default:
+            Fail(Substitute("row %1 has filter type %2", {std::to_string(y), std::to_string(row[-1])}));
         }
     }
 }

@@ -5,6 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QResource>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace vrn::platform {
 
@@ -35,6 +39,40 @@ QString FindResource(const QString& name, const QString& root)
     return found;
 }
 
+// A folder of Qt resources, listed through the resource tree itself: a directory listing
+// would build file information for every entry, and the pictures are looked up by name
+// dozens of times while the first window is made.
+class ResourceFolder : public QResource {
+public:
+    explicit ResourceFolder(const QString& path)
+        : QResource(path)
+    {
+    }
+
+    // The names of its files, hidden ones (".name") left out as a directory listing does.
+    // Which of its entries are files is known from the last listing of the same entries.
+    QStringList FileNames() const
+    {
+        if (!isValid() || !isDir())
+            return {};
+        const QStringList entries = children();
+        static std::mutex guard;
+        static std::map<QString, std::pair<QStringList, QStringList>> known; // entries, files
+        const std::lock_guard<std::mutex> lock(guard);
+        auto& [knownEntries, files] = known[absoluteFilePath()];
+        if (knownEntries != entries) {
+            files.clear();
+            const QString folder = absoluteFilePath() + QLatin1Char('/');
+            for (const QString& entry : entries) {
+                if (!entry.startsWith(QLatin1Char('.')) && ResourceFolder(folder + entry).isFile())
+                    files.append(entry);
+            }
+            knownEntries = entries;
+        }
+        return files;
+    }
+};
+
 QString WithSlash(const QString& root)
 {
     return root.endsWith(QLatin1Char('/')) ? root : QString(root + QLatin1Char('/'));
@@ -44,7 +82,8 @@ QString WithSlash(const QString& root)
 
 QStringList ResourceNames(const QString& root)
 {
-    QStringList names = QDir(root).entryList(QDir::Files, QDir::Name);
+    QStringList names = root.startsWith(QLatin1Char(':')) ? ResourceFolder(root).FileNames()
+                                                          : QDir(root).entryList(QDir::Files, QDir::Name);
     names.sort(Qt::CaseSensitive);
     return names;
 }

@@ -51,7 +51,9 @@ bool IsFigureText(const QString& text)
 
 QString CellTextToDraw(const QString& text, const QFontMetricsF& metrics, int width)
 {
-    if (metrics.horizontalAdvance(text) <= width || !IsFigureText(text))
+    // Only a figure can turn into '#': other text is never measured (a label's shaping is
+    // the dearest part of drawing a cell).
+    if (!IsFigureText(text) || metrics.horizontalAdvance(text) <= width)
         return text;
     // Every '#' advances as far as the one before, so the count that fits is one division;
     // unrounded, so that the fill never runs a fraction of a pixel past the cell.

@@ -14,8 +14,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 
-#include "platform/gfx/resources.h"
+#include "platform/gfx/png_image.h"
 #include "platform/ini/ini_file.h"
 #include "platform/sys/program_folder.h"
 #include "platform/sys/system.h"
@@ -188,10 +189,15 @@ void Tfrm_main::buildToolbar(QWidget* client, QVBoxLayout* outer)
         const QString name = QString::fromLatin1(b.name);
         button->setObjectName(name);
         button->setToolTip(Utf8ToQString(b.hint));
+        // Our own decoder: Qt's image reader would load every image-format plug-in first.
         QPixmap picture;
-        const QString resource = QStringLiteral("TOOLBAR") + QString::number(b.picture);
-        if (vrn::platform::ResourceExists(resource))
-            picture.loadFromData(vrn::platform::LoadResource(resource), "PNG");
+        try {
+            vrn::platform::TPNGObject png;
+            png.LoadFromResourceName(QStringLiteral("TOOLBAR") + QString::number(b.picture));
+            picture = QPixmap::fromImage(png.ToQImage());
+        } catch (const std::exception&) {
+            // A missing or damaged picture leaves the button its hint as text.
+        }
         if (picture.isNull()) {
             button->setText(Utf8ToQString(b.hint));
         } else {
@@ -329,7 +335,6 @@ void Tfrm_main::buildStatementPages(QWidget* lower, QVBoxLayout* lowerLayout)
         gridPage(sg_income, btn_edit_income, "Label2"), statementTitle(StatementKind::Income));
     RzPageControl1->addTab(
         gridPage(sg_cashflow, btn_edit_cashflow, "Label3"), statementTitle(StatementKind::Cashflow));
-    setPageColours(RzPageControl1, kDesignPageColour, kDesignPanelColour);
     lowerLayout->addWidget(RzPageControl1, 1);
 }
 
@@ -454,9 +459,13 @@ void Tfrm_main::FormShow()
 
 void Tfrm_main::ApplySkinColors()
 {
+    // The pages get their one style sheet here, in the skin's colours or the designed ones:
+    // every style sheet restyles each control on them.
     QColor colour;
-    if (!SkinPanelColor(OptionSkin, colour))
+    if (!SkinPanelColor(OptionSkin, colour)) {
+        setPageColours(RzPageControl1, kDesignPageColour, kDesignPanelColour);
         return;
+    }
     setPanelColour(Panel_bottom, colour);
     setPanelColour(Panel1, colour);
     setPageColours(RzPageControl1, colour, colour);

@@ -3,11 +3,13 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 #include "platform/text/errors.h"
 #include "platform/text/qt_text.h"
@@ -116,8 +118,8 @@ const Statements& statementsFor(StatementKind kind)
 const std::string& companiesQuery(bool allGroups)
 {
     // Each table's covering index yields its distinct pairs already grouped; the union of
-    // those few rows is then sorted, which costs next to nothing beside the scans (an ordered
-    // union of the tables instead would compare every row of them).
+    // those few rows comes out of SQLite's own index of them, sorted (Companies makes sure),
+    // where an ORDER BY would sort them once more.
     static const std::array<std::string, 2> queries = [] {
         std::array<std::string, 2> q;
         for (const bool all : {false, true}) {
@@ -129,7 +131,7 @@ const std::string& companiesQuery(bool allGroups)
                     + QuoteIdent(TableName(k)) + (all ? "" : " WHERE " + column(kKeyGroup) + " = ?1")
                     + " GROUP BY " + column(kKeyCode) + ", " + column(kKeyName);
             }
-            q[all ? 1 : 0] = "SELECT * FROM (" + sql + ") ORDER BY 1, 2";
+            q[all ? 1 : 0] = sql;
         }
         return q;
     }();
@@ -178,6 +180,12 @@ std::vector<Company> StatementStore::Companies(const std::string& group) const
     const int name = table.FieldIndex(KeyColumns()[kKeyName]);
     for (; !table.Eof(); table.Next())
         companies.push_back({std::string(table.FieldAsString(code)), std::string(table.FieldAsString(name))});
+    // Text compares by its bytes here as in SQLite.
+    const auto byCodeAndName = [](const Company& a, const Company& b) {
+        return std::tie(a.code, a.name) < std::tie(b.code, b.name);
+    };
+    if (!std::is_sorted(companies.begin(), companies.end(), byCodeAndName))
+        std::stable_sort(companies.begin(), companies.end(), byCodeAndName);
     return companies;
 }
 
