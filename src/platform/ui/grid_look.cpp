@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 
 #include "platform/gfx/graphics.h"
 #include "platform/ui/grid_cell.h"
@@ -61,13 +62,39 @@ int FigureColumnWidth(const TStringGrid& grid, const QString& text)
     return neededWidth(cellMetrics(grid), ownMetrics(grid), text);
 }
 
+// The plain characters' advances on a grid, kept per font pair and resolution: a load makes
+// a fit for each of three grids, and shaping them anew each time would cost more than the
+// load's own measuring.
+const FigureColumnFit::PlainAdvances& FigureColumnFit::advancesFor(const TStringGrid& grid)
+{
+    struct Entry {
+        QFont cell;
+        QFont own;
+        int dpi;
+        PlainAdvances advances;
+    };
+    static std::deque<Entry> known;
+    const QFont cellFont = GridCellFont();
+    const int dpi = grid.viewport()->logicalDpiY();
+    for (const Entry& e : known)
+        if (e.dpi == dpi && e.cell == cellFont && e.own == grid.font())
+            return e.advances;
+    Entry& e = known.emplace_back(Entry{cellFont, grid.font(), dpi, {}});
+    const QFontMetricsF cell = cellMetrics(grid);
+    const QFontMetricsF own = ownMetrics(grid);
+    for (const QChar c : kPlainChars) {
+        const qreal advance = std::max(cell.horizontalAdvance(c), own.horizontalAdvance(c));
+        e.advances.of[c.unicode()] = advance;
+        e.advances.widest = std::max(e.advances.widest, advance);
+    }
+    return e.advances;
+}
+
 FigureColumnFit::FigureColumnFit(const TStringGrid& grid, int width)
-    : cell_(cellMetrics(grid))
-    , own_(ownMetrics(grid))
+    : grid_(grid)
+    , advances_(advancesFor(grid))
     , width_(width)
 {
-    for (const QChar c : kPlainChars)
-        charAdvance_[c.unicode()] = std::max(cell_.horizontalAdvance(c), own_.horizontalAdvance(c));
 }
 
 template <class Text> qreal FigureColumnFit::plainAdvance(const Text& text) const
@@ -75,11 +102,27 @@ template <class Text> qreal FigureColumnFit::plainAdvance(const Text& text) cons
     qreal advance = 1;
     for (const auto c : text) {
         const unsigned code = codeOf(c);
-        if (code >= charAdvance_.size() || charAdvance_[code] <= 0)
+        if (code >= advances_.of.size() || advances_.of[code] <= 0)
             return -1;
-        advance += charAdvance_[code];
+        advance += advances_.of[code];
     }
     return advance;
+}
+
+bool FigureColumnFit::cannotWiden(std::string_view utf8) const
+{
+    const qreal most = static_cast<qreal>(utf8.size()) * advances_.widest + 1;
+    if (static_cast<int>(std::ceil(most)) + 2 * kFigurePadding > width_)
+        return false;
+    // Of the other characters only the digits beyond ASCII and the white space that trimming
+    // takes off can be part of a figure: every other byte is ASCII and no white space but the
+    // blank.
+    unsigned other = 0;
+    for (const char c : utf8) {
+        const unsigned b = static_cast<unsigned char>(c);
+        other |= static_cast<unsigned>(b >= 0x80) | static_cast<unsigned>(b - '\t' <= unsigned('\r' - '\t'));
+    }
+    return other == 0;
 }
 
 // A text of plain characters is measured by theirs, as a load must measure thousands; only
@@ -94,6 +137,8 @@ void FigureColumnFit::Add(const QString& text)
 
 void FigureColumnFit::Add(std::string_view utf8)
 {
+    if (cannotWiden(utf8))
+        return;
     if (const qreal plain = plainAdvance(utf8); plain >= 0) {
         if (plain + 2 * kFigurePadding > width_)
             addPlain(plain, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
@@ -112,7 +157,7 @@ void FigureColumnFit::addPlain(qreal advance, const QString& text)
 void FigureColumnFit::addMeasured(const QString& text)
 {
     if (!text.isEmpty() && IsFigureText(text))
-        width_ = std::max(width_, neededWidth(cell_, own_, text));
+        width_ = std::max(width_, FigureColumnWidth(grid_, text));
 }
 
 void FigureColumnFit::Apply(TStringGrid& grid, int first, int last) const

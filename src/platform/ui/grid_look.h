@@ -1,7 +1,6 @@
 // StylePlainGrid and FitFigureColumns: the shared look of plain grids and the widths of figure columns.
 #pragma once
 
-#include <QFontMetricsF>
 #include <QString>
 #include <array>
 #include <string_view>
@@ -37,12 +36,20 @@ private:
     // The advance of a text of plain characters (digits, signs, point, comma, exponent, "%",
     // blank) from theirs, with a pixel to spare for kerning; < 0 for any other text.
     template <class Text> qreal plainAdvance(const Text& text) const;
+    // True when `utf8` of plain characters could not need more than the width, and no other
+    // text of its bytes could be a figure: the common case of a load, told without measuring.
+    bool cannotWiden(std::string_view utf8) const;
     void addPlain(qreal advance, const QString& text);
     void addMeasured(const QString& text);
 
-    QFontMetricsF cell_;
-    QFontMetricsF own_;
-    std::array<qreal, 128> charAdvance_{};
+    const TStringGrid& grid_;
+    // The advances of the plain characters in both fonts, the wider of each, and the widest.
+    struct PlainAdvances {
+        std::array<qreal, 128> of{};
+        qreal widest = 0;
+    };
+    static const PlainAdvances& advancesFor(const TStringGrid& grid);
+    const PlainAdvances& advances_;
     int width_;
 };
 

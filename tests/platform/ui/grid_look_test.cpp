@@ -1,7 +1,9 @@
 #include <QFont>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string_view>
 
 #include "platform/ui/grid_cell.h"
 #include "platform/ui/grid_look.h"
@@ -85,6 +87,46 @@ TEST(GridLook, FigureColumnsWidenForTheirWidestFigureOnly)
         EXPECT_EQ(vrn::test::FiguresNotDrawnWhole(*grid, {1, 2}), std::vector<std::string>{});
         for (const auto& g : vrn::test::NeighbourGaps(*grid, {1, 2}))
             EXPECT_GE(g.gap, 4) << "row " << g.row << ", columns " << g.left << " and " << g.right;
+    }
+}
+
+// Texts added as a load writes them (UTF-8) come to the width the same texts added as strings
+// do, at least what their measuring gives: short ones too, where a figure with a tab or of
+// digits beyond ASCII is wider than its bytes suggest, and in fits made one after another on
+// the same grid.
+TEST(GridLook, FigureFitOfWrittenTextsMeasuresAsStrings)
+{
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"a small figure", q("1.5")},
+        {"a wide figure", q("-999999999999999.99")},
+        {"a figure after a tab", q("\t9")},
+        {"a figure after a tab and blanks", q(" \t 1 ")},
+        {"a figure of full-width digits", q("１２３４")},
+        {"a figure after an ideographic space", q("\u30009")},
+        {"a short text that is no figure", q("WWWW")},
+        {"an empty text", q("")},
+    };
+    std::unique_ptr<TStringGrid> grid = figureGrid({q("1")}, false);
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", round " << round);
+            vrn::platform::FigureColumnFit asString(*grid, 40);
+            asString.Add(c.text);
+            vrn::platform::FigureColumnFit written(*grid, 40);
+            const QByteArray utf8 = c.text.toUtf8();
+            written.Add(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+            // Plain characters are measured with a pixel to spare for kerning.
+            if (vrn::platform::IsFigureText(c.text))
+                EXPECT_GE(asString.Width(), std::max(40, vrn::platform::FigureColumnWidth(*grid, c.text)));
+            else
+                EXPECT_EQ(asString.Width(), 40);
+            EXPECT_EQ(written.Width(), asString.Width());
+        }
     }
 }
 
