@@ -22,6 +22,8 @@ bool Matches(const QString& fileName, const QString& name)
     return dot > 0 && QStringView(fileName).left(dot).compare(name, Qt::CaseInsensitive) == 0;
 }
 
+QStringList UnsortedNames(const QString& root);
+
 // The one matching file, or an empty text when there is none; two matches are an error
 // because the choice would depend on the listing order.
 QString FindResource(const QString& name, const QString& root)
@@ -29,7 +31,7 @@ QString FindResource(const QString& name, const QString& root)
     QString found;
     if (name.isEmpty())
         return found;
-    for (const QString& fileName : ResourceNames(root)) {
+    for (const QString& fileName : UnsortedNames(root)) {
         if (!Matches(fileName, name))
             continue;
         if (!found.isEmpty())
@@ -39,7 +41,7 @@ QString FindResource(const QString& name, const QString& root)
     return found;
 }
 
-// A folder of Qt resources, listed through the resource tree itself: a directory listing
+// A folder (or file) of Qt resources, listed through the resource tree itself: a directory listing
 // would build file information for every entry, and the pictures are looked up by name
 // dozens of times while the first window is made.
 class ResourceFolder : public QResource {
@@ -48,6 +50,8 @@ public:
         : QResource(path)
     {
     }
+
+    bool IsFile() const { return isValid() && isFile(); }
 
     // The names of its files, hidden ones (".name") left out as a directory listing does.
     // Which of its entries are files is known from the last listing of the same entries.
@@ -78,12 +82,23 @@ QString WithSlash(const QString& root)
     return root.endsWith(QLatin1Char('/')) ? root : QString(root + QLatin1Char('/'));
 }
 
+bool IsResourceRoot(const QString& root)
+{
+    return root.startsWith(QLatin1Char(':'));
+}
+
+// A lookup finds the same one match in any order, and need not sort.
+QStringList UnsortedNames(const QString& root)
+{
+    return IsResourceRoot(root) ? ResourceFolder(root).FileNames()
+                                : QDir(root).entryList(QDir::Files, QDir::Name);
+}
+
 } // namespace
 
 QStringList ResourceNames(const QString& root)
 {
-    QStringList names = root.startsWith(QLatin1Char(':')) ? ResourceFolder(root).FileNames()
-                                                          : QDir(root).entryList(QDir::Files, QDir::Name);
+    QStringList names = UnsortedNames(root);
     names.sort(Qt::CaseSensitive);
     return names;
 }
@@ -98,7 +113,14 @@ QByteArray LoadResource(const QString& name, const QString& root)
     const QString fileName = FindResource(name, root);
     if (fileName.isEmpty())
         throw EResNotFound(Substitute("Resource %1 not found", {name.toStdString()}));
-    QFile file(WithSlash(root) + fileName);
+    const QString path = WithSlash(root) + fileName;
+    if (IsResourceRoot(root)) {
+        // Read from the resource tree itself, without the file engine a QFile would make.
+        const ResourceFolder resource(path);
+        if (resource.IsFile())
+            return resource.uncompressedData();
+    }
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EResNotFound(Substitute("Resource %1 not found", {name.toStdString()}));
     return file.readAll();
