@@ -63,23 +63,23 @@ int FigureColumnWidth(const TStringGrid& grid, const QString& text)
 }
 
 // The plain characters' advances on a grid, kept per font pair and resolution: a load makes
-// a fit for each of three grids, and shaping them anew each time would cost more than the
-// load's own measuring.
+// a fit for each of three grids, and need not measure them again each time.
 const FigureColumnFit::PlainAdvances& FigureColumnFit::advancesFor(const TStringGrid& grid)
 {
     struct Entry {
-        QFont cell;
-        QFont own;
+        QString cell;
+        QString own;
         int dpi;
         PlainAdvances advances;
     };
     static std::deque<Entry> known;
-    const QFont cellFont = GridCellFont();
+    const QString cellFont = GridCellFont().key();
+    const QString ownFont = grid.font().key();
     const int dpi = grid.viewport()->logicalDpiY();
     for (const Entry& e : known)
-        if (e.dpi == dpi && e.cell == cellFont && e.own == grid.font())
+        if (e.dpi == dpi && e.cell == cellFont && e.own == ownFont)
             return e.advances;
-    Entry& e = known.emplace_back(Entry{cellFont, grid.font(), dpi, {}});
+    Entry& e = known.emplace_back(Entry{cellFont, ownFont, dpi, {}});
     const QFontMetricsF cell = cellMetrics(grid);
     const QFontMetricsF own = ownMetrics(grid);
     for (const QChar c : kPlainChars) {
@@ -93,8 +93,8 @@ const FigureColumnFit::PlainAdvances& FigureColumnFit::advancesFor(const TString
 FigureColumnFit::FigureColumnFit(const TStringGrid& grid, int width)
     : grid_(grid)
     , advances_(advancesFor(grid))
-    , width_(width)
 {
+    setWidth(width);
 }
 
 template <class Text> qreal FigureColumnFit::plainAdvance(const Text& text) const
@@ -109,20 +109,22 @@ template <class Text> qreal FigureColumnFit::plainAdvance(const Text& text) cons
     return advance;
 }
 
-bool FigureColumnFit::cannotWiden(std::string_view utf8) const
+void FigureColumnFit::setWidth(int width)
 {
-    const qreal most = static_cast<qreal>(utf8.size()) * advances_.widest + 1;
-    if (static_cast<int>(std::ceil(most)) + 2 * kFigurePadding > width_)
-        return false;
-    // Of the other characters only the digits beyond ASCII and the white space that trimming
-    // takes off can be part of a figure: every other byte is ASCII and no white space but the
-    // blank.
-    unsigned other = 0;
-    for (const char c : utf8) {
-        const unsigned b = static_cast<unsigned char>(c);
-        other |= static_cast<unsigned>(b >= 0x80) | static_cast<unsigned>(b - '\t' <= unsigned('\r' - '\t'));
+    width_ = width;
+    const auto fits = [this](size_t bytes) {
+        const qreal most = static_cast<qreal>(bytes) * advances_.widest + 1;
+        return static_cast<int>(std::ceil(most)) + 2 * kFigurePadding <= width_;
+    };
+    size_t n = 0;
+    if (advances_.widest > 0 && fits(0)) {
+        n = static_cast<size_t>(std::max<qreal>(0, (width_ - 2 * kFigurePadding - 1) / advances_.widest));
+        while (n > 0 && !fits(n))
+            --n;
+        while (fits(n + 1))
+            ++n;
     }
-    return other == 0;
+    shortBytes_ = n;
 }
 
 // A text of plain characters is measured by theirs, as a load must measure thousands; only
@@ -135,10 +137,8 @@ void FigureColumnFit::Add(const QString& text)
         addMeasured(text);
 }
 
-void FigureColumnFit::Add(std::string_view utf8)
+void FigureColumnFit::addWritten(std::string_view utf8)
 {
-    if (cannotWiden(utf8))
-        return;
     if (const qreal plain = plainAdvance(utf8); plain >= 0) {
         if (plain + 2 * kFigurePadding > width_)
             addPlain(plain, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
@@ -151,13 +151,13 @@ void FigureColumnFit::addPlain(qreal advance, const QString& text)
 {
     const int needed = static_cast<int>(std::ceil(advance)) + 2 * kFigurePadding;
     if (needed > width_ && IsFigureText(text))
-        width_ = needed;
+        setWidth(needed);
 }
 
 void FigureColumnFit::addMeasured(const QString& text)
 {
     if (!text.isEmpty() && IsFigureText(text))
-        width_ = std::max(width_, FigureColumnWidth(grid_, text));
+        setWidth(std::max(width_, FigureColumnWidth(grid_, text)));
 }
 
 void FigureColumnFit::Apply(TStringGrid& grid, int first, int last) const

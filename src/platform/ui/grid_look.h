@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace vrn::platform {
@@ -27,7 +28,11 @@ class FigureColumnFit {
 public:
     FigureColumnFit(const TStringGrid& grid, int width);
     void Add(const QString& text);
-    void Add(std::string_view utf8);
+    void Add(std::string_view utf8)
+    {
+        if (!cannotWiden(utf8))
+            addWritten(utf8);
+    }
     int Width() const { return width_; }
     // Gives the columns first..last of `grid` the width.
     void Apply(TStringGrid& grid, int first, int last) const;
@@ -38,7 +43,23 @@ private:
     template <class Text> qreal plainAdvance(const Text& text) const;
     // True when `utf8` of plain characters could not need more than the width, and no other
     // text of its bytes could be a figure: the common case of a load, told without measuring.
-    bool cannotWiden(std::string_view utf8) const;
+    bool cannotWiden(std::string_view utf8) const
+    {
+        if (utf8.size() > shortBytes_)
+            return false;
+        // Of the other characters only the digits beyond ASCII and the white space that
+        // trimming takes off can be part of a figure: every other byte is ASCII and no white
+        // space but the blank.
+        unsigned other = 0;
+        for (const char c : utf8) {
+            const unsigned b = static_cast<unsigned char>(c);
+            other |= static_cast<unsigned>(b >= 0x80)
+                | static_cast<unsigned>(b - '\t' <= unsigned('\r' - '\t'));
+        }
+        return other == 0;
+    }
+    void addWritten(std::string_view utf8);
+    void setWidth(int width);
     void addPlain(qreal advance, const QString& text);
     void addMeasured(const QString& text);
 
@@ -50,7 +71,9 @@ private:
     };
     static const PlainAdvances& advancesFor(const TStringGrid& grid);
     const PlainAdvances& advances_;
-    int width_;
+    int width_ = 0;
+    // The most bytes of plain characters that cannot need more than the width.
+    size_t shortBytes_ = 0;
 };
 
 // Gives the columns first..last of `grid` one width: `width`, or more where a figure in them
